@@ -1,0 +1,24 @@
+// The record buffer: the state of the record being assembled, owned by the
+// run and passed explicitly to record assembly, the field mappings and the
+// writer.
+#ifndef TRELVAN_APP_RECORD_H_
+#define TRELVAN_APP_RECORD_H_
+
+#include <string>
+#include <vector>
+
+namespace trelvan {
+
+struct RecordBuffer {
+  std::vector<std::string> aFields;  // field lines, in order of arrival
+  std::string cIsbn;                 // ISBN and price text (540a / 540z)
+  std::string cMedia;                // medium codes, each letter at most once
+  std::string cStatus = "h";         // "h" main record, "u" / "y" sub-record
+  std::string cRecordId;             // record identifier, written as 001
+  bool lTitleSeen = false;           // an ALD title field was converted
+  long nRecord = 0;                  // records handed to the writer so far
+};
+
+}  // namespace trelvan
+
+#endif  // TRELVAN_APP_RECORD_H_

@@ -1,0 +1,33 @@
+// Helpers shared by the tests: a temporary directory that is removed even
+// when an assertion fails, and whole-file reading and writing.
+#ifndef TRELVAN_TESTS_TEST_SUPPORT_H_
+#define TRELVAN_TESTS_TEST_SUPPORT_H_
+
+#include <string>
+
+namespace trelvan::testing {
+
+class ScopedTempDir {
+ public:
+  ScopedTempDir();
+  ~ScopedTempDir();
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  // path() + "/" + name
+  std::string File(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// The whole file as bytes; "" when it cannot be read.
+std::string ReadFile(const std::string& path);
+// Writes `bytes` as the whole file; aborts the test program on failure.
+void WriteFile(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+
+}  // namespace trelvan::testing
+
+#endif  // TRELVAN_TESTS_TEST_SUPPORT_H_
