@@ -1,0 +1,29 @@
+// The acceptance step of the OLD input kind: it decides by the tag of a
+// field left by the OLD rule chain (old_rules.h) whether the field enters
+// the record, splits 433 lines, takes medium codes from 700 lines, and logs
+// every field it refuses.
+#ifndef TRELVAN_APP_OLD_ACCEPT_H_
+#define TRELVAN_APP_OLD_ACCEPT_H_
+
+#include <string>
+
+#include "app/record.h"
+
+namespace trelvan {
+
+// Accepts and shapes one field after the OLD rule chain.
+// - An EMPTY field does nothing.
+// - The tag (first three characters of cField, fewer when shorter) is
+//   accepted when the list of accepted tags contains it as a substring, so
+//   "00" and "12" are accepted as well as the 42 three-digit tags.
+// - An accepted "433" line is split at its first colon and at " ; " into up
+//   to three lines 433, 434 and 435; an accepted "700" line whose characters
+//   4 on are "CD/" or "CAS/" (any case) adds "d" or "c" to rb.cMedia.
+//   Non-EMPTY results are appended to rb.aFields.
+// - A refused field is logged as STR(nRecord + 1, 6, 0) + ": " + cField
+//   (log only) and left out.
+void AcceptOldField(std::string cField, RecordBuffer& rb);
+
+}  // namespace trelvan
+
+#endif  // TRELVAN_APP_OLD_ACCEPT_H_
