@@ -1,0 +1,29 @@
+// Record assembly: one input line is one record. AssembleLine first hands
+// the record of the previous line to XWRITE (the boundary step), then notes
+// the parts of the line behind a 0x02 marker, turns every "_" into 0xAA,
+// notes sub-record lines ("*EKZ-"), and converts the fields of the line
+// (split at NUL bytes) into the record buffer.
+#ifndef TRELVAN_APP_ASSEMBLE_H_
+#define TRELVAN_APP_ASSEMBLE_H_
+
+#include <string>
+
+#include "app/record.h"
+
+namespace trelvan {
+
+// Separator of the fields of a line.
+inline constexpr char kFieldSeparator = '\x00';
+// Marks the start of the parts behind the record proper (further volumes).
+inline constexpr char kVolumeMarker = '\x02';
+// Every "_" of a line becomes this byte (CP850 not sign).
+inline constexpr char kNotSign = '\xAA';
+
+// Assembles one line (already trimmed). After record 99999 the numbering
+// starts again at 1. The record of the last line of an input is not
+// completed here: the caller hands it to XWRITE when aFields is not empty.
+void AssembleLine(std::string cRest, RecordBuffer& rb, bool lAldKind);
+
+}  // namespace trelvan
+
+#endif  // TRELVAN_APP_ASSEMBLE_H_

@@ -1,0 +1,9 @@
+#include "app/run_state.h"
+
+namespace trelvan {
+
+std::string LOGFILE;
+std::string cOutFile;
+bool lAldKind = false;
+
+}  // namespace trelvan
