@@ -17,10 +17,15 @@
 namespace trelvan {
 
 // Substrings and search.
+// SUBSTR: at most nCount bytes from nStart (to the end without nCount);
+// nCount <= 0 gives "". SUBSTR("abc", 2, 10) == "bc", SUBSTR("abc", -2) == "bc".
 std::string SUBSTR(std::string_view cText, long long nStart);
 std::string SUBSTR(std::string_view cText, long long nStart, long long nCount);
+// The first / last n bytes; "" for n <= 0, the whole text for n >= LEN.
 std::string LEFT(std::string_view cText, long long n);
 std::string RIGHT(std::string_view cText, long long n);
+// Position of the first / last occurrence of cNeedle, 0 when none; an empty
+// needle is never found. Bytes compare exactly. RAT("aa", "aaa") == 2.
 long long AT(std::string_view cNeedle, std::string_view cHay);
 long long RAT(std::string_view cNeedle, std::string_view cHay);
 // `cNeedle $ cHay`: AT(cNeedle, cHay) > 0; "" is never contained.
@@ -30,24 +35,51 @@ std::string Index(std::string_view cText, long long n);
 long long LEN(std::string_view cText);
 
 // Replacing, trimming, case, centring.
+// Every occurrence of cSearch, scanned left to right without overlap and
+// without rescanning the inserted text, becomes cReplace (removed when
+// cReplace is omitted). An empty cSearch leaves the text unchanged.
+// STRTRAN("aaa", "aa", "b") == "ba".
 std::string STRTRAN(std::string_view cText, std::string_view cSearch,
                     std::string_view cReplace = {});
+// Trailing spaces removed, then leading blank bytes: not symmetric,
+// ALLTRIM(" \tab\t") == "ab\t".
 std::string ALLTRIM(std::string_view cText);
-std::string LTRIM(std::string_view cText);
-std::string RTRIM(std::string_view cText);
+std::string LTRIM(std::string_view cText);  // leading blank bytes removed
+std::string RTRIM(std::string_view cText);  // trailing spaces removed
+// Only the 26 ASCII letters change; bytes 0x80 and up never do.
 std::string UPPER(std::string_view cText);
 std::string LOWER(std::string_view cText);
-std::string SPACE(long long n);
+std::string SPACE(long long n);  // n spaces; "" for n <= 0
+// cText centred in n bytes, the odd filler byte on the right
+// (PADC("ab", 5) == " ab  "); the first n bytes when cText is not shorter.
+// The filler is the first byte of cFill (a space when cFill is "").
 std::string PADC(std::string_view cText, long long n, std::string_view cFill = " ");
 
 // Numbers and texts.
+// STR(n, nWidth, nDec): exactly nWidth bytes (nWidth <= 0 counts as 10), the
+// number right-aligned with nDec decimals (nDec < 0 counts as 0), nWidth
+// asterisks when it does not fit. The value is first taken to 16 significant
+// digits (so 14.499999999999998 counts as 14.5), then rounded with halves
+// away from zero; a value that rounds to zero has no sign.
+// STR(12.5, 8, 0) == "      13", STR(3.14159, 8, 2) == "    3.14".
+// STR(n): an integer right-aligned in at least 10 bytes; a fraction with the
+// decimals it has (within 16 significant digits) after 10 bytes for the
+// integer part.
 std::string STR(double n);
 std::string STR(double n, long long nWidth, long long nDec = 0);
+// STR with leading zeros; a minus sign moves to the first byte
+// (STRZERO(-5, 4, 0) == "-005"); an overflow stays asterisks.
 std::string STRZERO(double n, long long nWidth, long long nDec = 0);
+// The number at the start of cText after white space (space, TAB, LF, VT,
+// FF, CR): one optional sign, digits with at most one point; 0 without
+// digits. VAL("  -3.5x") == -3.5.
 double VAL(std::string_view cText);
-int ASC(std::string_view cText);
-std::string CHR(long long n);
+int ASC(std::string_view cText);    // the first byte, 0..255; 0 for ""
+std::string CHR(long long n);       // the byte n modulo 256 (CHR(-1) == "\xFF")
+// Signed 16-bit little-endian value of the first two bytes; a one-byte text
+// gives that byte (0..255), "" gives 0.
 int BIN2I(std::string_view cText);
+// The low 16 bits of n as two bytes, little-endian.
 std::string I2BIN(long long n);
 
 // Emptiness of a text: every byte is space, TAB, LF or CR ("" included).
