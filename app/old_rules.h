@@ -12,12 +12,13 @@
 
 namespace trelvan {
 
-// Runs the 31 OLD rules in order on `cField`; the first rule whose test holds
-// is applied and ends the chain. `cTag` is the first three characters of the
-// prepared field (fewer when it is shorter); tag tests use it, not the
-// rewritten field. A dropped field becomes "". Rules 17, 18 add medium codes
-// to rb.cMedia; rules 19 ("540") and 21 ("592") drop the field and join its
-// content, untrimmed, to rb.cIsbn.
+// Runs the 31 OLD rules in order on `cField`; the first rule whose test
+// holds is applied and ends the chain. `cTag` is the first three characters
+// of the prepared field (fewer when it is shorter) and may view cField
+// itself; the tag tests use it, not the rewritten field. A dropped field
+// becomes "". Rules 17 and 18 add medium codes to rb.cMedia; rules 19
+// ("540") and 21 ("592") drop the field and join its content, untrimmed,
+// to rb.cIsbn.
 // Returns the number of the rule that fired (1..31), or 0 when no rule took
 // the field, which is then left unchanged.
 //   ConvertOldField(f = "190 Berlin", "190", rb) == 6, f == "750cBerlin"

@@ -1,0 +1,303 @@
+#include "app/old_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
+#include <span>
+
+#include "app/medium_code.h"
+#include "runtime/text.h"
+
+namespace trelvan {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Shapes of the tests.
+
+enum class TestKind {
+  kNone,
+  kTagIs,          // cTag is exactly one of the texts
+  kTagStartsWith,  // cTag begins with one of the texts
+  kFieldAt,        // the text stands in cField at one of the positions
+};
+
+constexpr std::size_t kMaxTexts = 9;      // rule 10 names nine tags
+constexpr std::size_t kMaxPositions = 3;  // rule 27 looks at three positions
+
+struct RuleTest {
+  TestKind kind = TestKind::kNone;
+  std::array<std::string_view, kMaxTexts> texts{};
+  std::size_t text_count = 0;
+  std::array<std::size_t, kMaxPositions> positions{};  // 1-based
+  std::size_t position_count = 0;
+};
+
+template <typename... Tags>
+constexpr RuleTest TagIs(Tags... tags) {
+  static_assert(sizeof...(Tags) <= kMaxTexts);
+  return {TestKind::kTagIs, {std::string_view(tags)...}, sizeof...(Tags), {}, 0};
+}
+
+template <typename... Prefixes>
+constexpr RuleTest TagStartsWith(Prefixes... prefixes) {
+  static_assert(sizeof...(Prefixes) <= kMaxTexts);
+  return {TestKind::kTagStartsWith,
+          {std::string_view(prefixes)...}, sizeof...(Prefixes), {}, 0};
+}
+
+// `text` stands at one of the 1-based `positions` of cField: characters
+// p to p + LEN(text) - 1 are exactly `text`.
+template <typename... Positions>
+constexpr RuleTest FieldAt(std::string_view text, Positions... positions) {
+  static_assert(sizeof...(Positions) <= kMaxPositions);
+  return {TestKind::kFieldAt, {text}, 1,
+          {static_cast<std::size_t>(positions)...}, sizeof...(Positions)};
+}
+
+bool TextAt(std::string_view field, std::size_t position,
+            std::string_view text) {
+  return field.size() >= position - 1 + text.size() &&
+         field.substr(position - 1, text.size()) == text;
+}
+
+bool Holds(const RuleTest& test, std::string_view cField,
+           std::string_view cTag) {
+  const auto texts = std::span(test.texts).first(test.text_count);
+  switch (test.kind) {
+    case TestKind::kTagIs:
+      return std::find(texts.begin(), texts.end(), cTag) != texts.end();
+    case TestKind::kTagStartsWith:
+      return std::any_of(texts.begin(), texts.end(), [&](std::string_view p) {
+        return cTag.substr(0, p.size()) == p;
+      });
+    case TestKind::kFieldAt:
+      for (std::size_t i = 0; i < test.position_count; ++i) {
+        if (TextAt(cField, test.positions[i], test.texts[0])) return true;
+      }
+      return false;
+    case TestKind::kNone:
+      break;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Shapes of the actions. *rest* is cField without its first three
+// characters (it begins with the indicator position), *rest4* without its
+// first four.
+
+using OwnAction = void (*)(std::string& cField, RecordBuffer& rb);
+
+enum class ActionKind {
+  kNone,
+  kDrop,          // cField := ""
+  kRetag,         // cField := prefix + CUTLEFT(cField, cut)
+  kRetagSlashes,  // as kRetag, then every 0x1F becomes "/"
+  kOwn,           // a rule of its own
+};
+
+struct RuleAction {
+  ActionKind kind = ActionKind::kNone;
+  std::string_view prefix;
+  std::size_t cut = 0;
+  OwnAction own = nullptr;
+};
+
+constexpr RuleAction Drop() { return {ActionKind::kDrop, {}, 0, nullptr}; }
+constexpr RuleAction Rest(std::string_view prefix) {
+  return {ActionKind::kRetag, prefix, 3, nullptr};
+}
+constexpr RuleAction Rest4(std::string_view prefix) {
+  return {ActionKind::kRetag, prefix, 4, nullptr};
+}
+constexpr RuleAction RestSlashes(std::string_view prefix) {
+  return {ActionKind::kRetagSlashes, prefix, 3, nullptr};
+}
+constexpr RuleAction Own(OwnAction action) {
+  return {ActionKind::kOwn, {}, 0, action};
+}
+
+constexpr char kSubfieldMark = '\x1F';
+
+// In place, so that a field rarely needs a new buffer.
+void Retag(std::string& cField, std::string_view prefix, std::size_t cut) {
+  cField.replace(0, std::min(cut, cField.size()), prefix);
+}
+
+std::string_view RestOf(std::string_view cField) {
+  return cField.size() > 3 ? cField.substr(3) : std::string_view();
+}
+
+// ---------------------------------------------------------------------------
+// Rules of their own.
+
+// 17: a 433 line stays as it is for the acceptance step, which splits it.
+void MediaFromExtent(std::string& cField, RecordBuffer& rb) {
+  if (ContainsUpper(cField, "CASSETTE")) AddMediumCode(rb.cMedia, 'c');
+  if (ContainsUpper(cField, "CD-ROM")) AddMediumCode(rb.cMedia, 'k');
+}
+
+// 18: a 460 note becomes a 451 line; a picture book adds "b".
+void PictureBookNote(std::string& cField, RecordBuffer& rb) {
+  Retag(cField, "451", 3);
+  if (ContainsUpper(cField, "BILDERBUCH")) AddMediumCode(rb.cMedia, 'b');
+}
+
+// The rest is joined untrimmed: its indicator position separates the new
+// part from the text before it.
+void JoinIsbnText(std::string& cIsbn, std::string_view rest) {
+  std::string joined = ALLTRIM(cIsbn);
+  joined.append(rest);
+  cIsbn = ALLTRIM(joined);
+}
+
+// 19: the ISBN goes into cIsbn; the first 540 that finds cIsbn without the
+// "ISBN" prefix puts it in front of everything collected so far, prices of
+// earlier 592 fields included. A bare "3-" carries no number.
+void TakeIsbn(std::string& cField, RecordBuffer& rb) {
+  const std::string_view rest = RestOf(cField);
+  if (!TextIdentical(ALLTRIM(rest), "3-")) {
+    JoinIsbnText(rb.cIsbn, rest);
+    if (!UpperAt(rb.cIsbn, 1, "ISBN")) rb.cIsbn = "ISBN " + ALLTRIM(rb.cIsbn);
+  }
+  cField.clear();
+}
+
+// 21: the price goes into cIsbn without a prefix. A bare "DM" carries no
+// price.
+void TakePrice(std::string& cField, RecordBuffer& rb) {
+  const std::string_view rest = RestOf(cField);
+  if (!TextIdentical(ALLTRIM(rest), "DM")) JoinIsbnText(rb.cIsbn, rest);
+  cField.clear();
+}
+
+// ---------------------------------------------------------------------------
+// The chain. Rules 1 to 26 test cTag; rules 27 to 31 test the text of
+// cField. The first rule whose test holds is applied and ends the chain.
+
+struct OldRule {
+  int number;
+  RuleTest test;
+  RuleAction action;
+};
+
+constexpr char kBlocks[] = "\xDB\xDB\xDB\xDB\xDB\xDB";  // six CP850 full blocks
+
+// clang-format off
+constexpr OldRule kOldRules[] = {
+  { 1, TagIs("060", "061"),                          Rest("700")},
+  { 2, TagIs("068", "069"),                          Drop()},
+  { 3, TagIs("092"),                                 Drop()},
+  { 4, TagIs("102", "103"),                          Drop()},
+  { 5, TagIs("160", "161", "162", "163"),            Drop()},
+  { 6, TagIs("190"),                                 Rest4("750c")},
+  { 7, TagIs("194"),                                 Rest("700t")},
+  { 8, TagIs("195"),                                 Drop()},
+  { 9, TagIs("200", "201", "202"),                   Rest("100")},
+  {10, TagIs("203", "204", "205", "206", "207",
+             "208", "209", "210", "211"),            Rest("104b")},
+  {11, TagIs("240", "244"),                          Rest("200 ")},
+  {12, TagIs("243"),                                 Rest("412 ")},
+  {13, TagIs("315", "320", "335"),                   RestSlashes("331")},
+  {14, TagIs("350"),                                 Rest("304 ")},
+  {15, TagIs("356"),                                 Drop()},
+  {16, TagIs("361", "380", "385"),                   Rest("501")},
+  {17, TagIs("433"),                                 Own(MediaFromExtent)},
+  {18, TagIs("460"),                                 Own(PictureBookNote)},
+  {19, TagIs("540"),                                 Own(TakeIsbn)},
+  {20, TagIs("556"),                                 Rest("551")},
+  {21, TagIs("592"),                                 Own(TakePrice)},
+  {22, TagIs("570", "571", "574", "580", "581",
+             "585", "586", "587"),                   Drop()},
+  {23, TagIs("588"),                                 Rest("750f")},
+  {24, TagIs("589", "590"),                          Drop()},
+  {25, TagIs("600", "602", "605", "608"),            Drop()},
+  {26, TagStartsWith("9A", "9B", "9D"),              Drop()},
+  {27, FieldAt("000 D-", 1, 2, 3),                   Drop()},
+  {28, FieldAt("000 ", 2),                           Drop()},
+  {29, FieldAt("068 ", 2, 3),                        Drop()},
+  {30, FieldAt(kBlocks, 1),                          Drop()},
+  {31, FieldAt("9", 1),                              Drop()},
+};
+// clang-format on
+
+constexpr bool IsComplete(const RuleTest& test) {
+  if (test.kind == TestKind::kNone || test.text_count == 0) return false;
+  for (std::size_t i = 0; i < test.text_count; ++i) {
+    if (test.texts[i].empty()) return false;
+  }
+  if (test.kind != TestKind::kFieldAt) return test.position_count == 0;
+  if (test.text_count != 1 || test.position_count == 0) return false;
+  for (std::size_t i = 0; i < test.position_count; ++i) {
+    if (test.positions[i] < 1) return false;
+  }
+  return true;
+}
+
+constexpr bool IsComplete(const RuleAction& action) {
+  switch (action.kind) {
+    case ActionKind::kDrop:
+      return true;
+    case ActionKind::kRetag:
+    case ActionKind::kRetagSlashes:
+      return !action.prefix.empty() && (action.cut == 3 || action.cut == 4);
+    case ActionKind::kOwn:
+      return action.own != nullptr;
+    case ActionKind::kNone:
+      break;
+  }
+  return false;
+}
+
+// Rows numbered 1, 2, 3, ... in order, each with a test and an action.
+constexpr bool TableIsWellFormed() {
+  int expected = 1;
+  for (const OldRule& rule : kOldRules) {
+    if (rule.number != expected++) return false;
+    if (!IsComplete(rule.test) || !IsComplete(rule.action)) return false;
+  }
+  return true;
+}
+
+static_assert(TableIsWellFormed(),
+              "OLD rules must be numbered 1, 2, 3, ... with a test and an "
+              "action in every row");
+static_assert(std::size(kOldRules) == 31, "the OLD chain has 31 rules");
+static_assert(std::string_view(kBlocks).size() == 6);
+
+void Apply(const RuleAction& action, std::string& cField, RecordBuffer& rb) {
+  switch (action.kind) {
+    case ActionKind::kDrop:
+      cField.clear();
+      return;
+    case ActionKind::kRetag:
+      Retag(cField, action.prefix, action.cut);
+      return;
+    case ActionKind::kRetagSlashes:
+      Retag(cField, action.prefix, action.cut);
+      std::replace(cField.begin(), cField.end(), kSubfieldMark, '/');
+      return;
+    case ActionKind::kOwn:
+      action.own(cField, rb);
+      return;
+    case ActionKind::kNone:
+      return;
+  }
+}
+
+}  // namespace
+
+int ConvertOldField(std::string& cField, std::string_view cTag,
+                    RecordBuffer& rb) {
+  for (const OldRule& rule : kOldRules) {
+    // cTag may look into cField: it is read only before the action.
+    if (Holds(rule.test, cField, cTag)) {
+      Apply(rule.action, cField, rb);
+      return rule.number;
+    }
+  }
+  return 0;
+}
+
+}  // namespace trelvan
