@@ -19,6 +19,11 @@ inline constexpr char kVolumeMarker = '\x02';
 // Every "_" of a line becomes this byte (CP850 not sign).
 inline constexpr char kNotSign = '\xAA';
 
+// The start of every note about the record being assembled:
+// STR(nRecord + 1, 6, 0) + ": ", the record number right-aligned in six
+// characters ("     7: " for nRecord 6).
+std::string RecordNotePrefix(long nRecord);
+
 // Assembles one line (already trimmed). After record 99999 the numbering
 // starts again at 1. The record of the last line of an input is not
 // completed here: the caller hands it to XWRITE when aFields is not empty.

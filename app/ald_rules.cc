@@ -1,0 +1,366 @@
+#include "app/ald_rules.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "app/assemble.h"
+#include "app/field_text.h"
+#include "app/xout.h"
+#include "runtime/text.h"
+#include "runtime/token.h"
+#include "util/isnum.h"
+
+namespace trelvan {
+namespace {
+
+using internal::AllTrimInPlace;
+using internal::AllTrimView;
+using internal::CutLeftView;
+using internal::TextAtIs;
+
+// Separates the parts of a content; the byte after it names the part.
+constexpr char kPartSeparator = '\x1F';
+constexpr std::string_view kPartSeparatorText = "\x1F";
+
+// The field being converted, its tag and the record it belongs to.
+struct AldField {
+  std::string& cField;
+  std::string_view cTag;
+  RecordBuffer& rb;
+
+  // *rest*: the field without its first three characters, not trimmed.
+  std::string_view Rest() const { return CutLeftView(cField, 3); }
+};
+
+using RuleTest = bool (*)(const AldField&);
+using RuleAction = void (*)(AldField&);
+
+struct AldRule {
+  int number;
+  RuleTest test;
+  RuleAction action;
+};
+
+// A text literal as a template argument.
+template <size_t N>
+struct Lit {
+  char text[N];
+  constexpr Lit(const char (&s)[N]) { std::copy_n(s, N, text); }
+  constexpr std::string_view View() const { return {text, N - 1}; }
+};
+
+// ---- Tests -----------------------------------------------------------------
+
+// cTag is exactly one of the literals.
+template <Lit... kTags>
+bool TagIs(const AldField& f) {
+  return ((f.cTag == kTags.View()) || ...);
+}
+
+// cTag starts with one of the literals.
+template <Lit... kPrefixes>
+bool TagStartsWith(const AldField& f) {
+  return ((f.cTag.substr(0, kPrefixes.View().size()) == kPrefixes.View()) ||
+          ...);
+}
+
+// Characters kPos to kPos + LEN(kText) - 1 of cField are exactly kText.
+template <size_t kPos, Lit kText>
+bool TextAt(const AldField& f) {
+  return TextAtIs(f.cField, kPos, kText.View());
+}
+
+// The first character of cField is one of the bytes of kBytes.
+template <Lit kBytes>
+bool FirstCharIn(const AldField& f) {
+  return !f.cField.empty() &&
+         kBytes.View().find(f.cField.front()) != std::string_view::npos;
+}
+
+template <RuleTest... kTests>
+bool AnyOf(const AldField& f) {
+  return (kTests(f) || ...);
+}
+
+template <RuleTest... kTests>
+bool AllOf(const AldField& f) {
+  return (kTests(f) && ...);
+}
+
+bool RecordIdEmpty(const AldField& f) { return EMPTY(f.rb.cRecordId); }
+
+bool FieldNotEmpty(const AldField& f) { return !EMPTY(f.cField); }
+
+// ---- Actions ---------------------------------------------------------------
+
+void Drop(AldField& f) { f.cField.clear(); }
+
+void SlashParts(std::string& text) {
+  std::replace(text.begin(), text.end(), kPartSeparator, '/');
+}
+
+// kTag + rest: the category (three characters) gives way to the new tag.
+template <Lit kTag>
+void Retag(AldField& f) {
+  f.cField.replace(0, 3, kTag.View());
+}
+
+// kTag + rest, then every part separator becomes "/".
+template <Lit kTag>
+void RetagSlashed(AldField& f) {
+  Retag<kTag>(f);
+  SlashParts(f.cField);
+}
+
+// kTag + rest + kRole: a person in the role named by kRole.
+template <Lit kTag, Lit kRole>
+void RetagWithRole(AldField& f) {
+  Retag<kTag>(f);
+  f.cField.append(kRole.View());
+}
+
+// The field line kLine alone; the content is left out.
+template <Lit kLine>
+void ReplaceBy(AldField& f) {
+  f.cField.assign(kLine.View());
+}
+
+// "331 " + `title` with every part separator as "/".
+void SetTitleLine(AldField& f, std::string_view title) {
+  std::string line;
+  line.reserve(4 + title.size());
+  line.append("331 ").append(title);
+  SlashParts(line);
+  f.cField = std::move(line);
+}
+
+// Rule 1: the field names the record.
+void TakeRecordId(AldField& f) {
+  f.rb.cRecordId.assign(f.Rest());
+  Drop(f);
+}
+
+// Rule 4, the sub-record rule: status "u", a note in the log with the part
+// of the number before any "+" or "-", and the 010 line.
+void SubRecord(AldField& f) {
+  f.rb.cStatus = "u";
+  XOUT();
+  XOUT("        *** Untersatz: ***", false);
+  std::string_view note = f.Rest();
+  if (size_t p = note.find('+'); p != std::string_view::npos) {
+    note = AllTrimView(note.substr(0, p));
+  }
+  if (size_t p = note.find('-'); p != std::string_view::npos) {
+    note = AllTrimView(note.substr(0, p));
+  }
+  const std::string note_text(note);  // `note` views the field rewritten next
+  Retag<"010 ">(f);
+  XOUT(RecordNotePrefix(f.rb.nRecord) + f.cField + " -> " + note_text, false);
+}
+
+// Rule 6: the title is the text after the first "20 " that stands at
+// characters 1-3, 2-4, 3-5 or 4-6, trimmed. For the first two positions this
+// is ALLTRIM(rest); for the later two the characters in front of the "20 "
+// are left out as well ("40 " + "20 " + "Jahre" gives "331 Jahre").
+void Title(AldField& f) {
+  size_t pos = 1;
+  while (pos < 4 && !TextAtIs(f.cField, pos, "20 ")) ++pos;
+  SetTitleLine(f, AllTrimView(CutLeftView(f.cField, pos + 2)));
+  f.rb.lTitleSeen = true;
+}
+
+// Rules 7 and 9: a further title gives its own 331 line only before the
+// first title field of the record.
+void FurtherTitle(AldField& f) {
+  if (f.rb.lTitleSeen) {
+    Drop(f);
+    return;
+  }
+  SetTitleLine(f, AllTrimView(f.Rest()));
+}
+
+// Rule 15: a subject heading.
+void Heading(AldField& f) {
+  f.cField = "710 " + AldHeadingText(f.Rest(), f.cTag, f.rb.cMedia);
+}
+
+// Rule 33: the edition; a bare number gets " Aufl.", the first edition is
+// left out.
+void Edition(AldField& f) {
+  if (f.Rest() == "1.") {
+    Drop(f);
+    return;
+  }
+  Retag<"403 ">(f);
+  const std::string_view rest = CutLeftView(f.cField, 4);
+  if (f.cField.back() == '.' &&
+      ISNUM(std::string_view(rest.substr(0, rest.size() - 1)))) {
+    f.cField.append(" Aufl.");
+  }
+}
+
+// Rule 55: the record number stands after two leading characters.
+void TakeRecordIdAt3(AldField& f) {
+  f.rb.cRecordId.assign(CutLeftView(f.cField, 5));
+  Drop(f);
+}
+
+// Rule 56: a field that no rule places is logged for review.
+void LogUnplaced(AldField& f) {
+  XOUT(RecordNotePrefix(f.rb.nRecord) + f.cField, false);
+  Drop(f);
+}
+
+// ---- The chain -------------------------------------------------------------
+
+// The ALD rule list, in order. Tag tests read cTag; TextAt and FirstCharIn
+// read cField as the preparation left it.
+constexpr AldRule kAldRules[] = {
+    { 1, TagIs<"00 ">,                                     TakeRecordId},
+    { 2, TagIs<"0c ">,                                     Drop},
+    { 3, TagIs<"01 ">,                                     Retag<"089 ">},
+    { 4, TagIs<"09 ">,                                     SubRecord},
+    { 5, TagIs<"19 ">,                                     RetagSlashed<"310 ">},
+    { 6, AnyOf<TextAt<1, "20 ">, TextAt<2, "20 ">,
+               TextAt<3, "20 ">, TextAt<4, "20 ">>,        Title},
+    { 7, TagIs<"21 ">,                                     FurtherTitle},
+    { 8, TagIs<"22 ">,                                     Retag<"304 ">},
+    { 9, TagIs<"23 ">,                                     FurtherTitle},
+    {10, TagIs<"24 ">,                                     ReplaceBy<"341">},
+    {11, TagIs<"25 ">,                                     Drop},
+    {12, TagIs<"30a", "30b">,                              Retag<"700 ">},
+    {13, TagIs<"30h", "30g", "30l", "30y", "31a">,         Drop},
+    {14, TagIs<"32A", "32B", "32D", "32L", "32M", "32N",
+               "32Z">,                                     Drop},
+    {15, AnyOf<TagStartsWith<"33">,
+               TagIs<"31 ", "31p", "31s", "31t", "31u",
+                     "193", "100">>,                       Heading},
+    {16, TagIs<"37 ">,                                     Drop},
+    {17, TagIs<"39 ">,                                     Retag<"359 ">},
+    {18, TagIs<"40 ", "401">,                              Retag<"100 ">},
+    {19, TagIs<"402">,                                     Retag<"104 ">},
+    {20, TagIs<"403">,                                     Retag<"108 ">},
+    {21, TagIs<"41 ">,               RetagWithRole<"100b", " \xAA[Hrsg.]">},
+    {22, TagIs<"412">,               RetagWithRole<"104b", " \xAA[Hrsg.]">},
+    {23, TagStartsWith<"42">,        RetagWithRole<"100b", " \xAA[Mitarb.]">},
+    {24, TagStartsWith<"43">,        RetagWithRole<"100b", " \xAA[Bearb.]">},
+    {25, TagStartsWith<"47">,        RetagWithRole<"100b", " \xAA[\x9A" "bers.]">},
+    {26, TagStartsWith<"55">,        RetagWithRole<"100b", " \xAA[Vorr.]">},
+    {27, TagStartsWith<"56">,        RetagWithRole<"100b", " \xAA[Nachr.]">},
+    {28, TagStartsWith<"59">,        RetagWithRole<"100b", " \xAA[Gefeierte Person]">},
+    {29, TagIs<"60 ">,                                     Retag<"200 ">},
+    {30, TagIs<"61 ">,                                     Retag<"204 ">},
+    {31, TagIs<"68 ">,                                     Drop},
+    {32, TagStartsWith<"70">,                              Drop},
+    {33, TagIs<"71 ">,                                     Edition},
+    {34, TagIs<"72 ", "73 ">,                              Drop},
+    {35, TagIs<"74 ">,                                     Retag<"410 ">},
+    {36, TagIs<"75 ">,                                     Retag<"412 ">},
+    {37, TagIs<"76 ">,                                     Retag<"425 ">},
+    {38, TagIs<"76p">,                                     Retag<"501 ">},
+    {39, TagIs<"77 ">,                                     Retag<"433 ">},
+    {40, TagIs<"81 ", "818", "819", "81F">,                Retag<"501 ">},
+    {41, TagIs<"85 ">,                                     Retag<"551 ">},
+    {42, TagIs<"852">,                                     Retag<"451 ">},
+    {43, TagIs<"87 ">,                                     Retag<"540a">},
+    {44, TagIs<"88 ">,                                     Retag<"542a">},
+    {45, TagIs<"89B", "89C", "89D", "89G", "89L", "89P",
+               "89S", "89U", "89Z">,                       Drop},
+    {46, TagIs<"90 ">,                                     Retag<"544 ">},
+    {47, TagIs<"90a">,                                     Retag<"081 ">},
+    {48, TagIs<"902">,                                     Drop},
+    {49, TagIs<"92 ">,                                     Retag<"501">},
+    {50, TagIs<"97a">,                                     Drop},
+    {51, TagIs<"99n">,                                     Retag<"002a">},
+    {52, TagStartsWith<"9A", "9B", "9D">,                  Drop},
+    {53, FirstCharIn<"\x01\x03" "34689">,                  Drop},
+    {54, AnyOf<TextAt<1, "20">, TextAt<2, "3n">, TextAt<2, "20">,
+               TextAt<2, "9DF">, TextAt<3, "20">, TextAt<3, "3n">,
+               TextAt<3, "9A">>,                           Drop},
+    {55, AllOf<RecordIdEmpty, TextAt<3, "00 ">>,           TakeRecordIdAt3},
+    {56, FieldNotEmpty,                                    LogUnplaced},
+};
+
+// Every rule 1 to 56 is there once, in order, with a test and an action.
+constexpr bool RulesWellFormed() {
+  int expected = 1;
+  for (const AldRule& rule : kAldRules) {
+    if (rule.number != expected || rule.test == nullptr ||
+        rule.action == nullptr) {
+      return false;
+    }
+    ++expected;
+  }
+  return expected == 57;
+}
+static_assert(RulesWellFormed(), "the ALD rule table must hold rules 1 to 56 in order");
+
+// The "100" heading: the parts between the part separators, each without its
+// first character (the part code), joined by "; ".
+std::string JoinHeadingParts(std::string_view text) {
+  std::string joined;
+  joined.reserve(text.size() + 8);
+  const long long count = NUMTOKEN(text, kPartSeparatorText, 1);
+  for (long long i = 1; i <= count; ++i) {
+    const std::string part = TOKEN(text, kPartSeparatorText, i, 1);
+    const std::string_view remainder = CutLeftView(part, 1);
+    if (!EMPTY(remainder)) {
+      joined.append(AllTrimView(remainder)).append("; ");
+    }
+  }
+  AllTrimInPlace(joined);
+  if (!joined.empty() && joined.back() == ';') joined.pop_back();
+  return joined;
+}
+
+// The subject abbreviations that stand after a part separator and become
+// " / " between the parts of a heading, replaced in this order.
+constexpr std::string_view kHeadingAbbreviations[] = {
+    "\x1F" " .", "\x1F" "c.", "\x1F" "f.", "\x1F" "g.", "\x1F" "k.",
+    "\x1F" "p.", "\x1F" "s.", "\x1F" "w.", "\x1F" "z.",
+};
+
+// A heading with parts: leading abbreviations go, the parts are separated
+// by " / " or "/".
+void TidyHeadingParts(std::string& text) {
+  if (Index(text, 2) == ".") text.erase(0, 2);
+  if (Index(text, 3) == ".") text.erase(0, 3);
+  for (std::string_view abbreviation : kHeadingAbbreviations) {
+    if (text.find(abbreviation) != std::string::npos) {
+      text = STRTRAN(text, abbreviation, " / ");
+    }
+  }
+  AllTrimInPlace(text);
+  SlashParts(text);
+  if (!text.empty() && text.front() == '/') text.erase(0, 1);
+}
+
+}  // namespace
+
+std::string AldHeadingText(std::string_view rest, std::string_view cTag,
+                           std::string& cMedia) {
+  std::string text = cTag == "100" ? JoinHeadingParts(rest) : std::string(rest);
+  if (cTag == "193" && Contains(UPPER("GRO\xE1" "DRUCK"), UPPER(text)) &&
+      !Contains("g", cMedia)) {
+    cMedia += 'g';
+  }
+  if (text.find(kPartSeparator) != std::string::npos) TidyHeadingParts(text);
+  return text;
+}
+
+int ConvertAldField(std::string& cField, std::string_view cTag,
+                    RecordBuffer& rb) {
+  AldField field{cField, cTag, rb};
+  for (const AldRule& rule : kAldRules) {
+    if (rule.test(field)) {
+      rule.action(field);
+      return rule.number;
+    }
+  }
+  return 0;
+}
+
+}  // namespace trelvan

@@ -1,0 +1,132 @@
+#include "app/assemble.h"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "app/field.h"
+#include "app/field_text.h"
+#include "app/xout.h"
+#include "app/xwrite.h"
+#include "runtime/calltrace.h"
+#include "runtime/text.h"
+
+namespace trelvan {
+namespace {
+
+using internal::AllTrimView;
+using internal::CutLeftView;
+using internal::SubstrView;
+
+// Record numbers run from 1 to 99999 and then start again at 1.
+constexpr long kRecordNumberWrap = 99999;
+
+// Characters a to b of `text` differ from `lit` (general inequality).
+bool Differs(std::string_view text, size_t a, size_t b, std::string_view lit) {
+  return TextNe(SubstrView(text, a, b - a + 1), lit);
+}
+
+// ALD kind: the parts behind the first marker are left out of the record
+// unless they begin with the record-number or title category, directly or
+// after one leading character.
+bool PassesCutTest(std::string_view v) {
+  return Differs(v, 1, 3, "00 ") && Differs(v, 1, 2, "20") &&
+         Differs(v, 2, 3, "20") && Differs(v, 1, 2, "00") &&
+         Differs(v, 2, 3, "00");
+}
+
+// A segment is noted unless it is empty or begins like a field that stays
+// in the record.
+bool PassesNoteTest(std::string_view v, std::string_view segment) {
+  return !EMPTY(segment) && Differs(v, 2, 3, "3n") && Differs(v, 1, 2, "3n") &&
+         Differs(v, 1, 3, "00 ") && Differs(v, 1, 3, "068") &&
+         Differs(v, 1, 2, "20") && Differs(v, 2, 3, "20") &&
+         Differs(v, 1, 2, "00") && Differs(v, 2, 3, "00");
+}
+
+// Step 1: the record of the previous line goes to the writer.
+void CompletePreviousRecord(RecordBuffer& rb) {
+  if (!rb.aFields.empty()) {
+    XWRITE(rb.aFields, rb.nRecord, rb.cMedia, rb.cIsbn, rb.cStatus,
+           rb.cRecordId);
+    rb.aFields.clear();
+    rb.cStatus = "h";
+    ++rb.nRecord;
+    if (rb.nRecord >= kRecordNumberWrap) rb.nRecord = 0;
+  }
+  rb.cIsbn.clear();
+  rb.cMedia.clear();
+  rb.lTitleSeen = false;
+}
+
+// Step 2: the parts behind the markers are noted in the log, segment by
+// segment; for the ALD kind the line may end before its first marker.
+void NoteVolumes(std::string& cRest, const RecordBuffer& rb, bool lAldKind) {
+  const size_t mark = cRest.find(kVolumeMarker);
+  if (mark == std::string::npos) return;
+  bool lVolumeNote = true;
+  std::string cVolumeText(AllTrimView(CutLeftView(cRest, mark + 1)));
+  if (lAldKind && PassesCutTest(cVolumeText)) {
+    cRest = std::string(AllTrimView(std::string_view(cRest).substr(0, mark)));
+  }
+  std::string_view volume_text = cVolumeText;
+  for (;;) {
+    const size_t next = volume_text.find(kVolumeMarker);
+    const std::string_view segment = volume_text.substr(0, next);
+    if (PassesNoteTest(volume_text, segment)) {
+      if (lVolumeNote) {
+        lVolumeNote = false;
+        XOUT();
+        XOUT(lAldKind ? "        *** Mehrere B\xE4nde: ***"
+                      : "        *** Pr\xFC" "fen: ***",
+             false);
+      }
+      XOUT(RecordNotePrefix(rb.nRecord) + std::string(AllTrimView(segment)),
+           false);
+    }
+    if (next == std::string_view::npos) break;
+    volume_text = AllTrimView(CutLeftView(volume_text, next + 1));
+  }
+}
+
+// Step 4: a line of an outside supplier is noted whole; its status letter
+// stands in it as " (y) " or " (u) ".
+void NoteSubRecord(std::string_view cRest, RecordBuffer& rb) {
+  if (cRest.find("*EKZ-") == std::string_view::npos) return;
+  if (cRest.find(" (y) ") != std::string_view::npos) {
+    rb.cStatus = "y";
+  } else if (cRest.find(" (u) ") != std::string_view::npos) {
+    rb.cStatus = "u";
+  }
+  XOUT();
+  XOUT("        *** Untersatz: ***", false);
+  XOUT(RecordNotePrefix(rb.nRecord) + std::string(cRest), false);
+}
+
+}  // namespace
+
+std::string RecordNotePrefix(long nRecord) {
+  return STR(static_cast<double>(nRecord + 1), 6, 0) + ": ";
+}
+
+void AssembleLine(std::string cRest, RecordBuffer& rb, bool lAldKind) {
+  TRELVAN_ROUTINE("ASSEMBLELINE");
+  CompletePreviousRecord(rb);
+  NoteVolumes(cRest, rb, lAldKind);
+  std::replace(cRest.begin(), cRest.end(), '_', kNotSign);
+  NoteSubRecord(cRest, rb);
+  rb.cRecordId.clear();
+  // Step 6: the fields, in line order; every line yields at least one.
+  std::string_view rest = cRest;
+  for (;;) {
+    const size_t p = rest.find(kFieldSeparator);
+    if (p == std::string_view::npos) {
+      ConvertField(std::string(rest), rb, lAldKind);
+      break;
+    }
+    ConvertField(std::string(AllTrimView(rest.substr(0, p))), rb, lAldKind);
+    rest = AllTrimView(rest.substr(p + 1));
+  }
+}
+
+}  // namespace trelvan
