@@ -1,12 +1,326 @@
 #include "fileio/tfile.h"
 
+#include <algorithm>
+
+#include "runtime/fs.h"
+#include "runtime/fs_sys.h"
 #include "runtime/text.h"
 
 namespace trelvan {
 
+namespace {
+
+constexpr int kModeReadWrite = 2;
+constexpr int kModeExclusiveUse = 16;  // accepted, not enforced
+constexpr int kOpenCreate = 256;
+constexpr int kOpenFailIfExists = 1024;
+constexpr std::string_view kTempEnding = ".#$#";
+constexpr int kDirectionBackward = 1;
+constexpr int kCaseUpper = 1;
+constexpr int kCaseLower = 2;
+
+std::string ConvertCase(std::string block, int nCase) {
+  if (nCase == kCaseUpper) return UPPER(block);
+  if (nCase == kCaseLower) return LOWER(block);
+  return block;
+}
+
+}  // namespace
+
 std::string NOEXT(std::string_view cName) {
   const long long dot = AT(".", cName);
   return ALLTRIM(dot > 0 ? LEFT(cName, dot - 1) : std::string(cName));
+}
+
+TFile::~TFile() {
+  if (hFile > 0) FCLOSE(hFile);
+}
+
+// ---- I/O ----
+
+long long TFile::Tell() { return FSEEK(hFile, 0, 1); }
+
+long long TFile::SeekTo(long long pos, int origin) { return FSEEK(hFile, pos, origin); }
+
+bool TFile::ReadBlock(long long n, std::string& out) {
+  out.assign(static_cast<size_t>(std::max(n, 0LL)), '\0');
+  size_t got = 0;
+  while (static_cast<long long>(got) < n) {
+    std::string part(out.size() - got, '\0');
+    const long long r = FREAD(hFile, part, static_cast<long long>(part.size()));
+    if (r < 0) {
+      out.resize(got);
+      return false;
+    }
+    if (r == 0) break;
+    out.replace(got, static_cast<size_t>(r), part, 0, static_cast<size_t>(r));
+    got += static_cast<size_t>(r);
+  }
+  out.resize(got);
+  return true;
+}
+
+long long TFile::WriteBytes(std::string_view bytes) {
+  long long total = 0;
+  while (!bytes.empty()) {
+    const long long n = FWRITE(hFile, bytes);
+    if (n <= 0) break;
+    total += n;
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return total;
+}
+
+// ---- opening and closing ----
+
+TFile& TFile::New(std::string_view name, std::optional<int> mode) {
+  cName = std::string(name);
+  // NameExists as well: FILE refuses names of 256 bytes and more, and
+  // creating such a file anew would empty it.
+  if (FILE(cName) || NameExists(cName)) {
+    nMode = mode.value_or(kModeReadWrite);
+    hFile = FOPEN(cName, nMode);
+    nLen = SeekTo(0, 2);
+    SeekTo(0);
+  } else {
+    nMode = mode.value_or(0);
+    hFile = FCREATE(cName, nMode);
+    nLen = 0;
+  }
+  nBufferLen = 2048;
+  return *this;
+}
+
+void TFile::Create(std::string_view name, std::optional<int> mode) {
+  FERASE(name);
+  New(name, mode);
+}
+
+bool TFile::Open() { return hFile > 0; }
+
+void TFile::Close() {
+  FCLOSE(hFile);
+  hFile = 0;
+}
+
+void TFile::End() { Close(); }
+
+// ---- positioning ----
+
+Value TFile::Skip(long long nBytes) { return Value(SeekTo(nBytes, 1)); }
+
+Value TFile::GoTo(long long nPos) { return Value(SeekTo(nPos)); }
+
+Value TFile::GoTop() { return Value(SeekTo(0)); }
+
+Value TFile::GoBottom() {
+  nLen = SeekTo(0, 2);
+  return Value(nLen);
+}
+
+bool TFile::lEoF() { return Tell() >= nLen; }
+
+bool TFile::lBoF() { return Tell() == 0; }
+
+long long TFile::nRecNo() { return Tell(); }
+
+// ---- reading and writing ----
+
+int TFile::nGetByte() {
+  std::string byte;
+  ReadBlock(1, byte);
+  return byte.empty() ? -1 : static_cast<unsigned char>(byte[0]);
+}
+
+int TFile::nGetWord() {
+  std::string word;
+  ReadBlock(2, word);
+  return word.size() < 2 ? -1 : BIN2I(word);
+}
+
+std::string TFile::cGetStr(long long nBytes) {
+  std::string bytes;
+  ReadBlock(nBytes, bytes);
+  return bytes;
+}
+
+long long TFile::PutByte(long long nByte) { return WriteBytes(CHR(nByte)); }
+
+long long TFile::PutWord(long long nWord) { return WriteBytes(I2BIN(nWord)); }
+
+long long TFile::PutStr(std::string_view cText) { return WriteBytes(cText); }
+
+long long TFile::AppByte(long long nByte) {
+  SeekTo(0, 2);
+  PutByte(nByte);
+  const long long before = nLen;
+  nLen += 1;
+  return before;
+}
+
+long long TFile::AppWord(long long nWord) {
+  SeekTo(0, 2);
+  PutWord(nWord);
+  nLen += 2;
+  return nLen;
+}
+
+long long TFile::AppStr(std::string_view cText) {
+  SeekTo(0, 2);
+  PutStr(cText);
+  nLen += static_cast<long long>(cText.size());
+  return nLen;
+}
+
+// ---- counting and searching ----
+
+long long TFile::Count(std::string_view cSearch) {
+  if (cSearch.empty() || nLen == 0) return 0;
+  const long long kept = Tell();
+  SeekTo(0);
+  long long count = 0;
+  std::string carry;  // unscanned tail of the previous block
+  while (!lEoF()) {
+    const std::string block = cGetStr(nBufferLen);
+    if (block.empty()) break;
+    const std::string scan = carry + block;
+    size_t resume = 0;
+    for (size_t at; (at = scan.find(cSearch, resume)) != std::string::npos;) {
+      ++count;
+      resume = at + cSearch.size();
+    }
+    // An occurrence that starts in this block may end in the next one.
+    const size_t tail = cSearch.size() - 1;
+    const size_t keep_from = std::max(resume, scan.size() > tail ? scan.size() - tail : 0);
+    carry = scan.substr(keep_from);
+  }
+  SeekTo(kept);
+  return count;
+}
+
+bool TFile::Seek(std::string_view cSearch, int nDirection, int nCase) {
+  const long long start = Tell();
+  const long long len = static_cast<long long>(cSearch.size());
+  if (nDirection == kDirectionBackward) {
+    long long width = nBufferLen;
+    for (;;) {
+      const long long end = Tell();
+      width = std::min(width, end);
+      const long long from = end - width;
+      SeekTo(from);
+      const long long k = RAT(cSearch, ConvertCase(cGetStr(width), nCase));
+      if (k > 0) {
+        SeekTo(from + k - 1);
+        return true;
+      }
+      if (width < nBufferLen) break;
+      // The next window ends len bytes into this one; it must end earlier
+      // than this one did, or the search would not move.
+      SeekTo(std::min(from + len, end - 1));
+    }
+  } else {
+    for (;;) {
+      const long long from = Tell();
+      const std::string block = ConvertCase(cGetStr(nBufferLen), nCase);
+      const long long k = AT(cSearch, block);
+      if (k > 0) {
+        SeekTo(from + k - 1);
+        return true;
+      }
+      if (static_cast<long long>(block.size()) < nBufferLen) break;
+      // Overlap by len bytes so that an occurrence across the boundary is
+      // found; always move on by at least one byte.
+      SeekTo(std::max(from + nBufferLen - len, from + 1));
+    }
+  }
+  SeekTo(start);
+  return false;
+}
+
+// ---- inserting and deleting ----
+
+std::string TFile::TempName() const {
+  std::string name = cName;
+  std::replace(name.begin(), name.end(), '\\', '/');
+  const size_t slash = name.rfind('/');
+  const size_t base = slash == std::string::npos ? 0 : slash + 1;
+  return name.substr(0, base) + NOEXT(name.substr(base)) + std::string(kTempEnding);
+}
+
+bool TFile::CopyTo(int fd, long long from, long long to) {
+  SeekTo(from);
+  long long pos = from;
+  std::string block;
+  while (to < 0 || pos < to) {
+    const long long want = to < 0 ? nBufferLen : std::min(nBufferLen, to - pos);
+    if (!ReadBlock(want, block)) return false;
+    if (block.empty()) break;
+    std::string_view rest = block;
+    while (!rest.empty()) {
+      const long long n = FWRITE(fd, rest);
+      if (n <= 0) return false;
+      rest.remove_prefix(static_cast<size_t>(n));
+    }
+    pos += static_cast<long long>(block.size());
+  }
+  return true;
+}
+
+bool TFile::Rewrite(long long pos, long long skip, long long blanks) {
+  const std::string temp = TempName();
+  // Exclusive creation: a file or link planted under the temporary name is
+  // never followed or emptied.
+  const int fd = FOPEN(temp, kModeReadWrite + kOpenCreate + kOpenFailIfExists);
+  if (fd < 0) return false;
+  bool ok = CopyTo(fd, 0, pos);
+  for (std::string rest(static_cast<size_t>(blanks), ' '); ok && !rest.empty();) {
+    const long long n = FWRITE(fd, rest);
+    ok = n > 0;
+    if (ok) rest.erase(0, static_cast<size_t>(n));
+  }
+  ok = ok && CopyTo(fd, pos + skip, -1) && Sys().fsync(fd) == 0;
+  // rename replaces the file in one step: its name holds the old content
+  // until then and the new content afterwards.
+  ok = ok && FRENAME(temp, cName) == 0;
+  if (!ok) {
+    FCLOSE(fd);
+    FERASE(temp);
+    SeekTo(pos);
+    return false;
+  }
+  // The temporary file's handle, opened for reading and writing, now reads
+  // the file under its name.
+  FCLOSE(hFile);
+  hFile = fd;
+  nMode = kModeReadWrite + kModeExclusiveUse;
+  return true;
+}
+
+bool TFile::DelBytes(long long nBytes) {
+  if (nBytes <= 0) return false;
+  const long long pos = Tell();
+  const long long old_len = nLen;
+  if (!Rewrite(pos, nBytes, 0)) return false;
+  nLen = SeekTo(0, 2);
+  // The line file deletes a line with the two-byte line end before it:
+  // P + 2 is then the start of the line that followed.
+  if (pos + 1 < old_len) SeekTo(pos + 2);
+  return true;
+}
+
+bool TFile::InsBytes(long long nBytes) {
+  if (nBytes <= 0) return false;
+  if (lEoF()) {
+    const long long end = SeekTo(0, 2);
+    AppStr(std::string(static_cast<size_t>(nBytes), ' '));
+    SeekTo(end);
+    return true;
+  }
+  const long long pos = Tell();
+  if (!Rewrite(pos, 0, nBytes)) return false;
+  SeekTo(pos);
+  nLen += nBytes;
+  return true;
 }
 
 }  // namespace trelvan
