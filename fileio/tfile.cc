@@ -310,13 +310,24 @@ bool TFile::DelBytes(long long nBytes) {
 
 bool TFile::InsBytes(long long nBytes) {
   if (nBytes <= 0) return false;
+  const long long pos = Tell();
   if (lEoF()) {
+    // Appended in place. A file open for reading only takes no bytes: that
+    // is a failure, not an insertion, and a partial append is cut off again.
     const long long end = SeekTo(0, 2);
-    AppStr(std::string(static_cast<size_t>(nBytes), ' '));
+    const long long written = PutStr(std::string(static_cast<size_t>(nBytes), ' '));
+    if (written != nBytes) {
+      if (written > 0) {
+        SeekTo(end);
+        FWRITE(hFile, "", 0);
+      }
+      SeekTo(pos);
+      return false;
+    }
+    nLen += nBytes;
     SeekTo(end);
     return true;
   }
-  const long long pos = Tell();
   if (!Rewrite(pos, 0, nBytes)) return false;
   SeekTo(pos);
   nLen += nBytes;

@@ -107,7 +107,9 @@ class TFile {
   // new length.
   //   "abcdefg", P 2, DelBytes(3): "abfg", position 4
   // Inserts nBytes blanks at the position, which stays at the first of them;
-  // nLen grows by nBytes. At the end of the file the blanks are appended.
+  // nLen grows by nBytes. At the end of the file the blanks are appended in
+  // place; when they cannot all be written (a file open for reading only)
+  // nothing is appended and the result is false.
   //
   // Both rewrite the file through a temporary file in the file's own
   // directory, named NOEXT of the file's name + ".#$#", created exclusively
