@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -204,6 +205,35 @@ TEST(Terminal, RefreshesAreLimitedAndTheLastStateIsShown) {
   const size_t end = child.output().find("the end");
   ASSERT_NE(end, std::string::npos) << child.output();
   EXPECT_NE(child.output().find("\x1b[?1049l", end), std::string::npos);
+}
+
+// The model follows the terminal's size, also while the program waits for
+// a key.
+TEST(Terminal, ModelFollowsAResizedTerminal) {
+  PtyChild child("xterm", [] {
+    StartTerminal();
+    const int rows = ConsoleScreen().Rows();
+    const int cols = ConsoleScreen().Cols();
+    QOUT("ready");
+    INKEY(0);
+    const int resized_rows = ConsoleScreen().Rows();
+    const int resized_cols = ConsoleScreen().Cols();
+    EndConsole();
+    std::printf("size %dx%d then %dx%d\n", rows, cols, resized_rows, resized_cols);
+    std::fflush(stdout);
+    return 0;
+  });
+  ASSERT_TRUE(child.started());
+  ASSERT_TRUE(child.ReadUntil("ready")) << child.output();
+  struct winsize size = {30, 100, 0, 0};
+  ASSERT_EQ(ioctl(child.master(), TIOCSWINSZ, &size), 0);
+  // The redraw after the change shows the text again.
+  const size_t before = child.output().size();
+  ASSERT_TRUE(child.ReadUntil("ready", milliseconds(5000), before)) << child.output();
+  child.Send("k");
+  const int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_TRUE(Holds(child.output(), "size 24x80 then 30x100\r\n"));
 }
 
 // A terminating signal puts the terminal back (the alternate screen left,
