@@ -2,6 +2,7 @@
 
 #define NCURSES_WIDECHAR 1
 #include <ncursesw/curses.h>
+#include <ncursesw/term.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -118,6 +119,17 @@ bool UseUtf8Locale() {
   return false;
 }
 
+// True when the terminal type of TERM is in the terminal database and can
+// address the cursor. Looked up without writing anything to the terminal.
+bool TerminalTypeUsable() {
+  int error = 0;
+  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) return false;
+  const char* address = tigetstr("cup");
+  const bool usable = address != nullptr && address != reinterpret_cast<char*>(-1);
+  del_curterm(cur_term);
+  return usable;
+}
+
 [[noreturn]] void FailSetUp() {
   std::fputs(kNoTerminalMessage, stderr);
   std::fflush(stderr);
@@ -153,16 +165,12 @@ class Terminal : public ConsoleDevice {
 bool Terminal::Start() {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
   if (tcgetattr(STDIN_FILENO, &saved_termios) != 0) return false;
+  if (!TerminalTypeUsable()) return false;
   utf8_ = UseUtf8Locale();
   // Installed first: ncurses then leaves these signals to us.
   InstallSignalHandlers();
   screen_ = newterm(nullptr, stdout, stdin);
   if (screen_ == nullptr) return false;
-  char* address = tigetstr("cup");
-  if (address == nullptr || address == reinterpret_cast<char*>(-1)) {
-    endwin();
-    return false;
-  }
   raw();
   noecho();
   nonl();

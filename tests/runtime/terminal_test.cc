@@ -114,18 +114,25 @@ TEST(TerminalDeathTest, NoTerminalOnStandardInputEndsWithStatus20) {
       ::testing::Eq(std::string(kNoTerminalMessage)));
 }
 
-TEST(Terminal, UnknownTerminalTypeEndsWithStatus20AndNothingElse) {
-  PtyChild child("nonexistent-term", [] {
-    StartTerminal();
-    std::fputs("set up", stdout);
-    return 0;
-  });
-  ASSERT_TRUE(child.started());
-  const int status = child.Wait();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), kExitNoTerminal);
-  // The terminal turns the message's LF into CR LF once more.
-  EXPECT_EQ(child.output(), "\r\r\nInternal error : screen driver initialization failure\r\r\n");
+TEST(Terminal, UnusableTerminalTypeEndsWithStatus20AndNothingElse) {
+  // Unknown to the terminal database, and known but unable to address the
+  // cursor.
+  for (const char* term : {"nonexistent-term", "dumb"}) {
+    SCOPED_TRACE(term);
+    PtyChild child(term, [] {
+      StartTerminal();
+      std::fputs("set up", stdout);
+      std::fflush(stdout);
+      return 0;
+    });
+    ASSERT_TRUE(child.started());
+    const int status = child.Wait();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kExitNoTerminal);
+    // The terminal turns the message's LF into CR LF once more.
+    EXPECT_EQ(child.output(),
+              "\r\r\nInternal error : screen driver initialization failure\r\r\n");
+  }
 }
 
 // High bytes reach the terminal as the Windows-1252 characters they mean,
