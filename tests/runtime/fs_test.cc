@@ -226,6 +226,19 @@ TEST(FileIo, OpenModesAndCreate) {
   EXPECT_TRUE(FCLOSE(wo));
 }
 
+TEST(FileIo, OpenWithDynamicArguments) {
+  ScopedTempDir tmp;
+  WriteFile(tmp.File("f"), "x");
+  const int h = FOPEN(Value(tmp.File("f")), Value("2"));  // a text mode counts as 0
+  ASSERT_GE(h, 0);
+  std::string buf(1, '.');
+  EXPECT_EQ(FREAD(h, buf, 1), 1);
+  EXPECT_EQ(FWRITE(h, "y"), 0);  // read only
+  EXPECT_TRUE(FCLOSE(h));
+  EXPECT_EXIT(FOPEN(Value(5), Value(0)), ::testing::ExitedWithCode(1),
+              "BASE/2021  Argument error: FOPEN");
+}
+
 TEST(FileIo, CreationAttributesSetPermissions) {
   ScopedTempDir tmp;
   const mode_t old_mask = umask(0);
