@@ -161,8 +161,8 @@ TEST_F(TFileTest, CountScansWithoutOverlapAcrossBlocks) {
 }
 
 TEST_F(TFileTest, SeekForwardAndBackward) {
-  // "abc" at 100, across the block boundary at 2047, and at 3000.
-  std::string content(3100, '.');
+  // "abc" at 100, 2047 and 3000.
+  std::string content(4200, '.');
   content.replace(100, 3, "abc");
   content.replace(2047, 3, "abc");
   content.replace(3000, 3, "abc");
@@ -179,14 +179,14 @@ TEST_F(TFileTest, SeekForwardAndBackward) {
   } cases[] = {
       {"forward from 0", 0, "abc", 0, 0, true, 100},
       {"forward from the occurrence itself", 100, "abc", 0, 0, true, 100},
-      {"forward across the boundary", 101, "abc", 0, 0, true, 2047},
+      {"forward across the block end", 101, "abc", 0, 0, true, 2047},
       {"forward to the last", 2048, "abc", 0, 0, true, 3000},
       {"forward nothing left", 3001, "abc", 0, 0, false, 3001},
       {"backward, wholly before", 3002, "abc", 1, 0, true, 2047},
-      {"backward across the boundary", 3000, "abc", 1, 0, true, 2047},
+      {"backward, ending just before", 3003, "abc", 1, 0, true, 3000},
       {"backward far", 2049, "abc", 1, 0, true, 100},
       {"backward nothing before", 102, "abc", 1, 0, false, 102},
-      {"backward from the end", 3100, "abc", 1, 0, true, 3000},
+      {"backward from the end", 4200, "abc", 1, 0, true, 3000},
       {"upper-cased blocks", 0, "XYZ", 0, 1, true, 500},
       {"lower-cased blocks", 0, "xyz", 0, 2, true, 500},
       {"case matters", 0, "xyz", 0, 0, false, 0},
@@ -198,6 +198,19 @@ TEST_F(TFileTest, SeekForwardAndBackward) {
     EXPECT_EQ(file_.Seek(c.search, c.direction, c.case_mode), c.found);
     EXPECT_EQ(file_.nRecNo(), c.at);
   }
+}
+
+TEST_F(TFileTest, SeekFindsAnOccurrenceAcrossTheBlockBoundary) {
+  // "abc" at 2046..2048: the first forward block [0, 2048) holds only "ab",
+  // the backward window [2048, 4096) none of it.
+  std::string content(4200, '.');
+  content.replace(2046, 3, "abc");
+  Open(content);
+  EXPECT_TRUE(file_.Seek("abc"));
+  EXPECT_EQ(file_.nRecNo(), 2046);
+  file_.GoTo(4096);
+  EXPECT_TRUE(file_.Seek("abc", 1));
+  EXPECT_EQ(file_.nRecNo(), 2046);
 }
 
 TEST_F(TFileTest, SeekWithCaseFindsUpperCaseOnly) {
