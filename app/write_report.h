@@ -14,7 +14,8 @@
 namespace trelvan {
 
 // Records the result of one write to `file` (the name as the writer was
-// given it); `ok` is false when not every byte reached the file.
+// given it; the file meant is the one I_FILETRANS writes for it); `ok` is
+// false when not every byte reached the file.
 void NoteWriteResult(std::string_view file, bool ok);
 
 // True when any write of this run failed.

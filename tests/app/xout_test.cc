@@ -89,6 +89,7 @@ TEST_F(XoutTest, OutputWriteFailureIsReportedForItsFile) {
 
   LOGFILE = dir_.File("missing/cat_1.LOG");
   XOUT("x", false);
+  LOGFILE = dir_.File("missing/CAT_1.log");  // the same file
   XOUT("y", false);
   EXPECT_EQ(ScreenRow(2), WriteFailureMessage(LOGFILE));
   EXPECT_EQ(ScreenRow(3), "");
