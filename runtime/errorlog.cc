@@ -117,7 +117,7 @@ LogFields ReportFields(const ErrorReport& report) {
       {"Default allowed", report.can_default ? ".T." : ".F."},
       {"Description", description},
       {"Operation", report.operation},
-      {"Arguments", ArgumentsText(report.args)},
+      {"Arguments", LTRIM(ArgumentsText(report.args))},
       {"File", report.file_name},
       {"System error", std::to_string(report.os_code)},
   };
