@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Guards the bytes of the benchmark conversion: converts the 10 MB and the
+# 200 MB corpus with the real trelvan, exactly as bench/run_bench.sh does,
+# and prints the SHA-256 of every .mab and .log file written (and of the
+# inputs, so that a changed corpus is told apart from a changed conversion).
+# Compare the
+# printed lines before and after a change that must not change any output:
+#
+#   bash bench/checksums.sh > before.txt
+#   ... change ...
+#   bash bench/checksums.sh | diff before.txt -
+#
+# --sizes "10" restricts the sizes; --keep-output keeps the converted files
+# beside the corpus (they are removed after hashing otherwise).
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+sizes="10 200"
+keep_output=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --sizes) sizes=$2; shift 2 ;;
+    --keep-output) keep_output=1; shift ;;
+    *) echo "usage: $0 [--sizes \"10 200\"] [--keep-output]" >&2; exit 2 ;;
+  esac
+done
+
+bench_build
+for size in $sizes; do
+  dir=$(bench_corpus "$size")
+  if ! line=$(bench_convert "$dir"); then
+    echo "trelvan failed on the ${size} MB corpus: $line" >&2
+    exit 1
+  fi
+  # The inputs too: a changed input explains a changed output.
+  (cd "$CORPUS" && sha256sum "${size}mb"/*.ald "${size}mb"/*.old "${size}mb"/*.mab "${size}mb"/*.log)
+  if [ "$keep_output" -eq 0 ]; then rm -f "$dir"/*.mab "$dir"/*.log; fi
+done
