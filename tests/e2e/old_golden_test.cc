@@ -7,8 +7,9 @@
 // 540 ISBN, a 060 line with the CD carrier, dropped fields (068, "000 D-"
 // shifted by one, 9D), the two-character tag "12", two refused fields.
 // Line 2: volume parts behind 0x02 markers, noted under "Pruefen" and kept
-// in the fields; the 433 line whose text behind the colon begins with "; ";
-// a bare "540 3-" and "592 DM". Line 3: no title, so the writer logs it.
+// in the fields (the last note runs to the end of the line, over the NULs
+// and the fields behind it); the 433 line whose text behind the colon
+// begins with "; "; a bare "540 3-" and "592 DM". Line 3: no title, so the writer logs it.
 // Line 4: only dropped fields and a price: no record, no number. Line 5:
 // ISBN, price, "3-", "DM" and a second ISBN in order. Line 6: a volume part
 // that is never noted and a marker at the end of the line.
