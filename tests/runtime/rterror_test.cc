@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "runtime/calltrace.h"
 #include "runtime/date.h"
 #include "runtime/dyn.h"
+#include "runtime/fs.h"
 #include "runtime/settings.h"
 #include "runtime/text.h"
 #include "test_support.h"
@@ -145,6 +147,66 @@ TEST_F(RtErrorTest, MessageTextOfThePrimitivesReports) {
     EXPECT_EQ(host_.box_choices[0], std::vector<std::string>{"Quit"});
     ASSERT_FALSE(host_.lines.empty());
     EXPECT_EQ(host_.lines[0], c.message);
+  }
+}
+
+// Every primitive and operator of the subcode table raises its own subcode
+// and names its operation.
+TEST_F(RtErrorTest, PrimitivesRaiseTheSubcodesOfTheTable) {
+  const Value list = Value(List{});
+  struct Case {
+    int sub_code;
+    std::function<void()> raise;
+  };
+  const Case cases[] = {
+      {1110, [] { dyn::SUBSTR(Value(1)); }},
+      {1124, [] { dyn::LEFT(Value("a"), Value("1")); }},
+      {1108, [] { dyn::AT(Value(1), Value("a")); }},
+      {1126, [] { dyn::STRTRAN(Value(1), Value("a")); }},
+      {2022, [] { dyn::ALLTRIM(Value(1)); }},
+      {1101, [] { dyn::LTRIM(Value(1)); }},
+      {1100, [] { dyn::RTRIM(Value(1)); }},
+      {1102, [] { dyn::UPPER(Value(1)); }},
+      {1103, [] { dyn::LOWER(Value(1)); }},
+      {1105, [] { dyn::SPACE(Value("1")); }},
+      {1099, [] { dyn::STR(Value("1")); }},
+      {9999, [] { dyn::STRZERO(Value("1")); }},
+      {1098, [] { dyn::VAL(Value(1)); }},
+      {1111, [] { dyn::LEN(Value(1)); }},
+      {1107, [] { dyn::ASC(Value(1)); }},
+      {1104, [] { dyn::CHR(Value("1")); }},
+      {1112, [] { dyn::YEAR(Value(1)); }},
+      {1118, [] { dyn::DTOC(Value(1)); }},
+      {1123, [] { dyn::AADD(Value(1), Value(2)); }},
+      {2017, [list] { dyn::AEVAL(list, Value(2)); }},
+      {2021, [] { (void)FOPEN(Value(1)); }},
+      {1109, [] { dyn::Contains(Value("a"), Value(1)); }},
+      {1084, [] { dyn::Divide(Value(1), Value("2")); }},
+      {1132, [list] { dyn::ListAt(list, Value(1)); }},
+      {1001, [] { UndefinedFunctionError("GETMODULEFILENAME"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sub_code);
+    const SubCodeEntry* entry = nullptr;
+    for (const SubCodeEntry& e : kSubCodes) {
+      if (e.sub_code == c.sub_code) entry = &e;
+    }
+    ASSERT_NE(entry, nullptr);
+    const std::string operation =
+        entry->operation.empty() ? "GETMODULEFILENAME" : std::string(entry->operation);
+    host_ = FakeHost();
+    EXPECT_EQ(StatusOf(c.raise), 1);
+    ASSERT_EQ(host_.box_texts.size(), 1u);
+    const std::string head = "Error BASE/" + std::to_string(c.sub_code) + "  ";
+    EXPECT_EQ(host_.box_texts[0].substr(0, head.size()), head);
+    EXPECT_NE(host_.box_texts[0].find(": " + operation), std::string::npos)
+        << host_.box_texts[0];
+  }
+  // Every entry is raised above, but the zero divisor's, which is never shown.
+  for (const SubCodeEntry& e : kSubCodes) {
+    const bool raised = std::any_of(std::begin(cases), std::end(cases),
+                                    [&](const Case& c) { return c.sub_code == e.sub_code; });
+    EXPECT_EQ(raised, e.sub_code != 1340) << e.sub_code;
   }
 }
 
