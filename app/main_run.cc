@@ -1,0 +1,326 @@
+#include "app/main_run.h"
+
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "app/assemble.h"
+#include "app/record.h"
+#include "app/run_state.h"
+#include "app/write_report.h"
+#include "app/xout.h"
+#include "app/xwrite.h"
+#include "fileio/ttxtfile.h"
+#include "runtime/calltrace.h"
+#include "runtime/console.h"
+#include "runtime/fs.h"
+#include "runtime/keys.h"
+#include "runtime/rterror.h"
+#include "runtime/settings.h"
+#include "runtime/text.h"
+#include "util/cut.h"
+#include "util/filehelp.h"
+#include "util/path.h"
+
+namespace trelvan {
+
+namespace {
+
+// The two notice lines of the banner: what the program is, how to stop it.
+constexpr std::string_view kNoticeWhat = "Konverter f\xFC" "r Katalogdaten (ALD, OLD) nach MAB2";
+constexpr std::string_view kNoticeStop = "Abbruch mit der Taste Esc";
+
+constexpr int kMaxLineLength = 5120;  // a longer line is read as its first 5120 bytes
+constexpr int kReadOnly = 0;
+
+// A file as the operating system knows it, so that two names of one file
+// (a link, "./x" and "/dir/x") compare equal.
+struct FileId {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  bool exists = false;
+};
+
+FileId IdOf(const std::string& cName) {
+  struct stat info;
+  if (stat(cName.c_str(), &info) != 0) return {};
+  return {info.st_dev, info.st_ino, true};
+}
+
+bool SameFile(const FileId& a, const FileId& b) {
+  return a.exists && b.exists && a.dev == b.dev && a.ino == b.ino;
+}
+
+// A log or output file that an input of this run has written, by the name
+// I_FILETRANS writes and by its identity on disk.
+struct WrittenFile {
+  std::string name;
+  FileId id;
+};
+
+// The names of one input, worked out before any file is touched.
+struct InputNames {
+  std::string input;     // as listed or given
+  std::string absolute;  // as opened
+  std::string log;       // LOGFILE
+  std::string out;       // cOutFile
+};
+
+InputNames NamesOf(const std::string& cInput) {
+  InputNames names;
+  names.input = cInput;
+  names.log = LogNameOf(cInput);
+  names.absolute = AbsoluteInput(cInput, CURDIR());
+  names.out = OutNameOf(names.absolute);
+  return names;
+}
+
+// Whether an input is one of the files that I_FILETRANS writes for its own
+// output or log name, by name or by identity on disk (a link counts too).
+enum class SelfOverwrite { kNone, kOwnOutput, kOwnLog };
+
+SelfOverwrite SelfOverwriteOf(const InputNames& names) {
+  const FileId input = IdOf(names.absolute);
+  auto is = [&](const std::string& written) {
+    return names.absolute == written || names.input == written ||
+           SameFile(input, IdOf(written));
+  };
+  if (is(FileTransName(names.out))) return SelfOverwrite::kOwnOutput;
+  if (is(FileTransName(names.log))) return SelfOverwrite::kOwnLog;
+  return SelfOverwrite::kNone;
+}
+
+std::string SelfOverwriteMessage(const InputNames& names, SelfOverwrite kind) {
+  return "Datei " + names.absolute + " ist ihre eigene " +
+         (kind == SelfOverwrite::kOwnOutput ? "Ausgabedatei" : "Protokolldatei") +
+         " und wird nicht konvertiert.";
+}
+
+// The message of an input whose log or output an earlier input of this run
+// has already written; "" when there is none.
+std::string CoincidenceMessage(const InputNames& names,
+                               const std::vector<WrittenFile>& written) {
+  for (const std::string& mine : {FileTransName(names.log), FileTransName(names.out)}) {
+    const FileId id = IdOf(mine);
+    for (const WrittenFile& earlier : written) {
+      if (mine == earlier.name || SameFile(id, earlier.id)) {
+        return "Datei " + names.absolute + " wird nicht konvertiert: " + mine +
+               " wurde in diesem Lauf schon geschrieben.";
+      }
+    }
+  }
+  return "";
+}
+
+// A message of the run on a new console line and, once a log is named, in
+// the current log.
+void RunMessage(const std::string& cMessage) {
+  if (LOGFILE.empty()) {
+    QOUT(cMessage);
+  } else {
+    XOUT(cMessage);
+  }
+}
+
+void ShowBanner() {
+  XOUT();
+  XOUT(BannerLine(kBannerTitle));
+  XOUT(BannerLine(kNoticeWhat));
+  XOUT(BannerLine(kNoticeStop));
+  XOUT();
+  XOUT();
+}
+
+// The line loop over an opened input; true when Escape ended it.
+bool ConvertLines(TTxtFile& file, RecordBuffer& record, int nRow, int nCol) {
+  const double nLineCount = file.RecCount();
+  while (!file.lEoF()) {
+    std::string cRest = ALLTRIM(file.ReadLine());
+    DEVPOS(nRow, nCol);
+    DEVOUT(ProgressText(file.RecNo(), nLineCount));
+    AssembleLine(std::move(cRest), record, lAldKind);
+    file.Skip();
+    // The keyboard is looked at once per line, after the line is converted.
+    if (INKEY() == kKeyEscape) {
+      XOUT();
+      XOUT("Manueller Abbruch - Bitte warten... ");
+      return true;
+    }
+  }
+  return false;
+}
+
+class Run {
+ public:
+  // Converts one input; true when Escape stopped the run.
+  bool Convert(const std::string& cInput);
+
+ private:
+  bool Refused(const InputNames& names);
+
+  RecordBuffer record_;
+  bool banner_shown_ = false;
+  std::vector<WrittenFile> written_;
+};
+
+bool Run::Refused(const InputNames& names) {
+  const std::string coincidence = CoincidenceMessage(names, written_);
+  const SelfOverwrite self = SelfOverwriteOf(names);
+  if (self == SelfOverwrite::kNone) {
+    if (coincidence.empty()) return false;
+    RunMessage(coincidence);
+    return true;
+  }
+  const std::string message = SelfOverwriteMessage(names, self);
+  const bool log_is_input =
+      SameFile(IdOf(names.absolute), IdOf(FileTransName(names.log)));
+  if (self == SelfOverwrite::kOwnOutput && !log_is_input && coincidence.empty()) {
+    // Its log is another file of its own: the refusal stands in it.
+    LOGFILE = names.log;
+    const std::string log = FileTransName(LOGFILE);
+    (void)DELETEFILE(log);
+    if (!banner_shown_) {
+      banner_shown_ = true;
+      ShowBanner();
+    }
+    XOUT(message);
+    written_.push_back({log, IdOf(log)});
+  } else {
+    QOUT(message);
+  }
+  return true;
+}
+
+bool Run::Convert(const std::string& cInput) {
+  const InputNames names = NamesOf(cInput);
+  if (Refused(names)) return false;
+
+  // Log name, and the old log goes.
+  LOGFILE = names.log;
+  (void)DELETEFILE(FileTransName(LOGFILE));
+  if (!banner_shown_) {
+    banner_shown_ = true;
+    ShowBanner();
+  }
+  XOUT("Konvertiere " + I_FILENAME(cInput) + " ... ", std::nullopt, "");
+  XOUT("", false);
+  lAldKind = TextIdentical(UPPER(I_FILEEXT(cInput)), "ALD");
+
+  // The output starts empty.
+  const std::string& cPath = names.absolute;
+  cOutFile = names.out;
+  (void)DELETEFILE(FileTransName(cOutFile));
+  NoteWriteResult(cOutFile, I_FILETRANS(cOutFile, Value(""), false));
+  for (const std::string& name : {FileTransName(LOGFILE), FileTransName(cOutFile)}) {
+    written_.push_back({name, IdOf(name)});
+  }
+
+  const int nRow = ROW();
+  const int nCol = COL();
+  record_.nRecord = 0;
+  record_.cStatus = "h";
+  record_.aFields.clear();
+
+  TTxtFile file;
+  file.New(cPath, kReadOnly);
+  if (file.hFile < 0) {
+    XOUT("Datei " + cPath + " konnte nicht ge\xF6" "ffnet werden.", std::nullopt, "");
+    return false;
+  }
+  file.nMaxLineLength = kMaxLineLength;
+  file.GoTop();
+  const bool lAbort = ConvertLines(file, record_, nRow, nCol);
+  // The record of the last line converted, also after Escape.
+  if (!record_.aFields.empty()) {
+    XWRITE(record_.aFields, record_.nRecord, record_.cMedia, record_.cIsbn,
+           record_.cStatus, record_.cRecordId);
+  }
+  file.Close();
+  return lAbort;
+}
+
+// The inputs of the run; shows the selection error and quits when there are
+// none.
+std::vector<std::string> ChooseInputs(const std::optional<std::string>& cArg) {
+  std::vector<std::string> aInputs;
+  if (cArg) {
+    if (FILE(*cArg)) {
+      aInputs.push_back(*cArg);
+    } else {
+      QOUT(*cArg + " does not exist");
+      WAITKEY();
+      QUIT();
+    }
+    return aInputs;
+  }
+  // The names found are opened in the directory where they were listed.
+  const std::string cDir = ProgramDirectoryPrefix(EXENAME());
+  for (const char* pattern : {"cat_*.ald", "kat_*.old"}) {
+    for (const DirEntry& entry : DIRECTORY(cDir + pattern)) {
+      aInputs.push_back(cDir + entry.name);
+    }
+  }
+  if (aInputs.empty()) {
+    QOUT("You must indicate a file");
+    WAITKEY();
+    QUIT();
+  }
+  return aInputs;
+}
+
+}  // namespace
+
+std::string BannerLine(std::string_view cText) {
+  return "***" + PADC(cText, 55) + "***";
+}
+
+std::string ProgressText(double nRecNo, double nLineCount) {
+  return LTRIM(STR(Divide(nRecNo, nLineCount) * 100, 8, 0)) + "%  ";
+}
+
+std::string DirectoryPart(std::string_view cPath) {
+  const long long sep = RAT(PATHSEPARATOR(), cPath);
+  return LEFT(cPath, sep);
+}
+
+std::string LogNameOf(std::string_view cInput) {
+  const std::string dir = DirectoryPart(cInput);
+  return dir + I_FILENOEXT(CUTLEFT(std::string(cInput), LEN(dir))) + ".LOG";
+}
+
+std::string OutNameOf(std::string_view cInput) {
+  const std::string dir = DirectoryPart(cInput);
+  return dir + TAKEOFFEXT(CUTLEFT(std::string(cInput), LEN(dir))) + ".mab";
+}
+
+std::string AbsoluteInput(std::string_view cInput, std::string_view cCurDir) {
+  if (!DirectoryPart(cInput).empty()) return std::string(cInput);
+  std::string dir = PATHSEPARATOR() + std::string(cCurDir);
+  if (RIGHT(dir, 1) == PATHSEPARATOR()) dir = CUTRIGHT(dir, 1);
+  return dir + PATHSEPARATOR() + std::string(cInput);
+}
+
+std::string ProgramDirectoryPrefix(std::string_view cExeName) {
+  return DirectoryPart(cExeName);
+}
+
+void MAIN(std::optional<std::string> cArg) {
+  TRELVAN_ROUTINE("MAIN");
+  Run run;
+  SCROLL();
+  SETPOS(0, 0);
+  ApplyRunSettings();
+
+  const std::vector<std::string> aInputs = ChooseInputs(cArg);
+  for (const std::string& cInput : aInputs) {
+    if (run.Convert(cInput)) break;  // Escape: the remaining inputs stay untouched
+  }
+
+  RunMessage("");
+  RunMessage("Finished!");
+  RunMessage("");
+  RunMessage("");
+  WAITKEY();
+}
+
+}  // namespace trelvan
