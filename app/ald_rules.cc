@@ -35,13 +35,16 @@ struct AldField {
   std::string_view Rest() const { return CutLeftView(cField, 3); }
 };
 
-using RuleTest = bool (*)(const AldField&);
-using RuleAction = void (*)(AldField&);
+using RuleTestFn = bool(const AldField&);
+using RuleActionFn = void(AldField&);
+using RuleTest = RuleTestFn*;
 
+// One row of the chain. Test and action are references, so a row without
+// either does not compile.
 struct AldRule {
   int number;
-  RuleTest test;
-  RuleAction action;
+  RuleTestFn& test;
+  RuleActionFn& action;
 };
 
 // A text literal as a template argument.
@@ -284,14 +287,11 @@ constexpr AldRule kAldRules[] = {
     {56, FieldNotEmpty,                                    LogUnplaced},
 };
 
-// Every rule 1 to 56 is there once, in order, with a test and an action.
+// Every rule 1 to 56 is there once, in order.
 constexpr bool RulesWellFormed() {
   int expected = 1;
   for (const AldRule& rule : kAldRules) {
-    if (rule.number != expected || rule.test == nullptr ||
-        rule.action == nullptr) {
-      return false;
-    }
+    if (rule.number != expected) return false;
     ++expected;
   }
   return expected == 57;
