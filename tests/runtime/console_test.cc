@@ -8,6 +8,7 @@
 
 #include "runtime/calltrace.h"
 #include "runtime/keys.h"
+#include "runtime/settings.h"
 
 namespace trelvan {
 namespace {
@@ -146,6 +147,14 @@ TEST_F(ConsoleTest, DeviceIsPolledWithoutWaitAndShownBeforeAWait) {
   FeedKey('f');
   EXPECT_EQ(INKEY(), 'f');
   EXPECT_EQ(INKEY(), 'd');
+}
+
+TEST_F(ConsoleTest, AltCIsAnOrdinaryKeyWhileCancelIsOff) {
+  SET(kSetCancel, Value(false));
+  FeedKey(kKeyAltC);
+  const int key = INKEY();
+  ResetSettings();
+  EXPECT_EQ(key, kKeyAltC);
 }
 
 TEST(ConsoleAnsiToOem, TextUnchangedOtherKindsEmpty) {
