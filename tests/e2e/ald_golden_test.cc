@@ -42,16 +42,18 @@ TEST(AldGolden, ConvertsEveryRuleByteForByte) {
     EXPECT_EQ(ReadFile(kGolden + name), ReadFile(dir.File(name)));
   }
 
-  // Four headings each moved the cursor one row down; the notes themselves
-  // stand in the log only.
+  // The notes stand in the log only: their headings moved the cursor to
+  // empty rows, and each line's progress text brought it back to row 7, so
+  // the closing messages follow right below it.
   ASSERT_TRUE(r.prompt_seen) << r.output;
-  ASSERT_GE(r.screen_at_prompt.size(), 17u);
+  ASSERT_GE(r.screen_at_prompt.size(), 14u);
   EXPECT_EQ("Konvertiere ALD_GOLDEN.ALD ... 100%", r.screen_at_prompt[7]);
-  for (int row = 8; row <= 12; ++row) {
-    EXPECT_EQ("", r.screen_at_prompt[row]) << "row " << row;
-  }
-  EXPECT_EQ("Finished!", r.screen_at_prompt[13]);
-  EXPECT_EQ(std::string(kKeyPrompt), r.screen_at_prompt[16]);
+  EXPECT_EQ("", r.screen_at_prompt[8]);
+  EXPECT_EQ("Finished!", r.screen_at_prompt[9]);
+  EXPECT_EQ("", r.screen_at_prompt[10]);
+  EXPECT_EQ("", r.screen_at_prompt[11]);
+  EXPECT_EQ(std::string(kKeyPrompt), r.screen_at_prompt[12]);
+  EXPECT_EQ("", r.screen_at_prompt[13]);
 }
 
 }  // namespace
