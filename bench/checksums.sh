@@ -3,8 +3,8 @@
 # 200 MB corpus with the real trelvan, exactly as bench/run_bench.sh does,
 # and prints the SHA-256 of every .mab and .log file written (and of the
 # inputs, so that a changed corpus is told apart from a changed conversion).
-# Compare the
-# printed lines before and after a change that must not change any output:
+# Compare the printed lines before and after a change that must not change
+# any output:
 #
 #   bash bench/checksums.sh > before.txt
 #   ... change ...

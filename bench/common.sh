@@ -9,9 +9,16 @@ CORPUS="$ROOT/bench/corpus"
 
 bench_build() {
   bash "$ROOT/scripts/deps.sh"
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DTRELVAN_BENCH=ON -DTRELVAN_TESTS=OFF >/dev/null
-  cmake --build "$BUILD" -j "$(nproc)" --target trelvan gen_corpus floor_copy pty_run >/dev/null
+  mkdir -p "$BUILD"
+  local log="$BUILD/bench_build.log"
+  if ! { cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+               -DTRELVAN_BENCH=ON -DTRELVAN_TESTS=OFF &&
+         cmake --build "$BUILD" -j "$(nproc)" --target trelvan gen_corpus floor_copy pty_run
+       } >"$log" 2>&1; then
+    cat "$log" >&2
+    echo "build failed (log: $log)" >&2
+    return 1
+  fi
 }
 
 # bench_corpus SIZE_MB: prints the corpus directory, generating it when its

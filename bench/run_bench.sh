@@ -62,7 +62,7 @@ for size in $sizes; do
     floor_cpu=$(awk -v a="$floor_cpu" -v b="$(field user_s "$fline")" -v c="$(field sys_s "$fline")" \
                 'BEGIN {print a + b + c}')
     rss=$(field maxrss_kb "$fline")
-    [ "$rss" -gt "$floor_rss" ] && floor_rss=$rss
+    if [ "$rss" -gt "$floor_rss" ]; then floor_rss=$rss; fi
   done
 
   if [ "$keep_output" -eq 0 ]; then rm -f "$dir"/*.mab "$dir"/*.log; fi
