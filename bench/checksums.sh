@@ -26,6 +26,19 @@ while [ $# -gt 0 ]; do
 done
 
 bench_build
+
+# The generator must give the same bytes on every machine: it reproduces the
+# inputs of the small fixture of the byte-identity test.
+small=$(mktemp -d)
+trap 'rm -rf "$small"' EXIT
+"$BUILD/bench/gen_corpus" --size 0.2 --out "$small"
+for f in cat_0001.ald kat_0001.old; do
+  if ! cmp -s "$small/$f" "$ROOT/tests/data/bench_small/$f"; then
+    echo "gen_corpus no longer reproduces tests/data/bench_small/$f" >&2
+    exit 1
+  fi
+done
+
 for size in $sizes; do
   dir=$(bench_corpus "$size")
   if ! line=$(bench_convert "$dir"); then
