@@ -185,6 +185,59 @@ void FurtherTitle(AldField& f) {
   SetTitleLine(f, AllTrimView(f.Rest()));
 }
 
+// The "100" heading: the parts between the part separators, each without its
+// first character (the part code), joined by "; ".
+std::string JoinHeadingParts(std::string_view text) {
+  std::string joined;
+  joined.reserve(text.size() + 8);
+  const long long count = NUMTOKEN(text, kPartSeparatorText, 1);
+  for (long long i = 1; i <= count; ++i) {
+    const std::string part = TOKEN(text, kPartSeparatorText, i, 1);
+    const std::string_view remainder = CutLeftView(part, 1);
+    if (!EMPTY(remainder)) {
+      joined.append(AllTrimView(remainder)).append("; ");
+    }
+  }
+  AllTrimInPlace(joined);
+  if (!joined.empty() && joined.back() == ';') joined.pop_back();
+  return joined;
+}
+
+// The subject abbreviations that stand after a part separator and become
+// " / " between the parts of a heading, replaced in this order.
+constexpr std::string_view kHeadingAbbreviations[] = {
+    "\x1F" " .", "\x1F" "c.", "\x1F" "f.", "\x1F" "g.", "\x1F" "k.",
+    "\x1F" "p.", "\x1F" "s.", "\x1F" "w.", "\x1F" "z.",
+};
+
+// A heading with parts: leading abbreviations go, the parts are separated
+// by " / " or "/".
+void TidyHeadingParts(std::string& text) {
+  if (Index(text, 2) == ".") text.erase(0, 2);
+  if (Index(text, 3) == ".") text.erase(0, 3);
+  for (std::string_view abbreviation : kHeadingAbbreviations) {
+    if (text.find(abbreviation) != std::string::npos) {
+      text = STRTRAN(text, abbreviation, " / ");
+    }
+  }
+  AllTrimInPlace(text);
+  SlashParts(text);
+  if (!text.empty() && text.front() == '/') text.erase(0, 1);
+}
+
+// The heading text of rule 15, without the "710 " in front: `rest` is the
+// field without its category; cMedia may receive "g" for tag "193".
+std::string AldHeadingText(std::string_view rest, std::string_view cTag,
+                           std::string& cMedia) {
+  std::string text = cTag == "100" ? JoinHeadingParts(rest) : std::string(rest);
+  if (cTag == "193" && Contains(UPPER("GRO\xE1" "DRUCK"), UPPER(text)) &&
+      !Contains("g", cMedia)) {
+    cMedia += 'g';
+  }
+  if (text.find(kPartSeparator) != std::string::npos) TidyHeadingParts(text);
+  return text;
+}
+
 // Rule 15: a subject heading.
 void Heading(AldField& f) {
   f.cField = "710 " + AldHeadingText(f.Rest(), f.cTag, f.rb.cMedia);
@@ -298,58 +351,7 @@ constexpr bool RulesWellFormed() {
 }
 static_assert(RulesWellFormed(), "the ALD rule table must hold rules 1 to 56 in order");
 
-// The "100" heading: the parts between the part separators, each without its
-// first character (the part code), joined by "; ".
-std::string JoinHeadingParts(std::string_view text) {
-  std::string joined;
-  joined.reserve(text.size() + 8);
-  const long long count = NUMTOKEN(text, kPartSeparatorText, 1);
-  for (long long i = 1; i <= count; ++i) {
-    const std::string part = TOKEN(text, kPartSeparatorText, i, 1);
-    const std::string_view remainder = CutLeftView(part, 1);
-    if (!EMPTY(remainder)) {
-      joined.append(AllTrimView(remainder)).append("; ");
-    }
-  }
-  AllTrimInPlace(joined);
-  if (!joined.empty() && joined.back() == ';') joined.pop_back();
-  return joined;
-}
-
-// The subject abbreviations that stand after a part separator and become
-// " / " between the parts of a heading, replaced in this order.
-constexpr std::string_view kHeadingAbbreviations[] = {
-    "\x1F" " .", "\x1F" "c.", "\x1F" "f.", "\x1F" "g.", "\x1F" "k.",
-    "\x1F" "p.", "\x1F" "s.", "\x1F" "w.", "\x1F" "z.",
-};
-
-// A heading with parts: leading abbreviations go, the parts are separated
-// by " / " or "/".
-void TidyHeadingParts(std::string& text) {
-  if (Index(text, 2) == ".") text.erase(0, 2);
-  if (Index(text, 3) == ".") text.erase(0, 3);
-  for (std::string_view abbreviation : kHeadingAbbreviations) {
-    if (text.find(abbreviation) != std::string::npos) {
-      text = STRTRAN(text, abbreviation, " / ");
-    }
-  }
-  AllTrimInPlace(text);
-  SlashParts(text);
-  if (!text.empty() && text.front() == '/') text.erase(0, 1);
-}
-
 }  // namespace
-
-std::string AldHeadingText(std::string_view rest, std::string_view cTag,
-                           std::string& cMedia) {
-  std::string text = cTag == "100" ? JoinHeadingParts(rest) : std::string(rest);
-  if (cTag == "193" && Contains(UPPER("GRO\xE1" "DRUCK"), UPPER(text)) &&
-      !Contains("g", cMedia)) {
-    cMedia += 'g';
-  }
-  if (text.find(kPartSeparator) != std::string::npos) TidyHeadingParts(text);
-  return text;
-}
 
 int ConvertAldField(std::string& cField, std::string_view cTag,
                     RecordBuffer& rb) {

@@ -23,11 +23,6 @@ namespace trelvan {
 int ConvertAldField(std::string& cField, std::string_view cTag,
                     RecordBuffer& rb);
 
-// The heading text of rule 15 (without the "710 " in front): `rest` is the
-// field without its category; cMedia may receive "g" for tag "193".
-std::string AldHeadingText(std::string_view rest, std::string_view cTag,
-                           std::string& cMedia);
-
 }  // namespace trelvan
 
 #endif  // TRELVAN_APP_ALD_RULES_H_
