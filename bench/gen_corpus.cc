@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -177,6 +178,16 @@ constexpr std::string_view kMediaCd[] = {
     "H\x94rspiel", "Musik", "Lieder", "Sprachkurs", "Lesung", "Klassik",
 };
 
+// Joins the parts in order. The elements of a braced list are evaluated
+// from left to right, unlike the operands of "+" or the arguments of a call,
+// so parts that draw random numbers draw them in the same order with every
+// compiler.
+std::string Cat(std::initializer_list<std::string_view> parts) {
+  std::string s;
+  for (std::string_view p : parts) s += p;
+  return s;
+}
+
 std::string Digits(Rng& rng, int count) {
   std::string s;
   for (int i = 0; i < count; ++i) s += static_cast<char>('0' + rng.Below(10));
@@ -245,7 +256,7 @@ std::string Pages(Rng& rng) {
 }
 
 std::string Price(Rng& rng) {
-  return "DM " + std::to_string(rng.Between(5, 148)) + "," + Digits(rng, 1) + "0";
+  return Cat({"DM ", std::to_string(rng.Between(5, 148)), ",", Digits(rng, 1), "0"});
 }
 
 std::string Subject(Rng& rng) {
@@ -362,7 +373,7 @@ std::string AldFiller(Rng& rng) {
     case 1:
       return "33 " + Subject(rng);
     case 2:
-      return "81 " + std::string(rng.Pick(kNotes)) + " " + Words(rng, 1, 3);
+      return Cat({"81 ", rng.Pick(kNotes), " ", Words(rng, 1, 3)});
     case 3:
       return "42 " + PersonName(rng);
     case 4:
@@ -389,7 +400,7 @@ std::string AldRecord(Rng& rng, uint64_t serial) {
   }
   if (rng.Chance(30)) line.Add("01 " + Digits(rng, 6));
   bool sub_record = rng.Chance(40);
-  if (sub_record) line.Add("09 " + Digits(rng, 7) + "+" + std::to_string(rng.Between(1, 12)), false);
+  if (sub_record) line.Add(Cat({"09 ", Digits(rng, 7), "+", std::to_string(rng.Between(1, 12))}), false);
   bool has_title = !rng.Chance(30);
   if (rng.Chance(60)) line.Add("21 " + Title(rng));  // before the title: its own 331
   if (has_title) line.Add("20 " + Title(rng), false);
@@ -397,13 +408,14 @@ std::string AldRecord(Rng& rng, uint64_t serial) {
   if (rng.Chance(40)) line.Add("23 " + Words(rng, 2, 4));
   if (rng.Chance(50)) line.Add("22 " + Words(rng, 1, 3));
   if (rng.Chance(30)) line.Add("24 " + Words(rng, 1, 2));
-  if (rng.Chance(100)) line.Add("19 " + std::string(rng.Pick(kSeries)) + kPartSep + "b" +
-                                std::to_string(rng.Between(1, 400)));
+  if (rng.Chance(100)) {
+    line.Add(Cat({"19 ", rng.Pick(kSeries), "\x1F" "b", std::to_string(rng.Between(1, 400))}));
+  }
   if (rng.Chance(850)) line.Add("40 " + PersonName(rng), false);
   if (rng.Chance(150)) line.Add("41 " + PersonName(rng));
   constexpr std::string_view kRoles[] = {"42 ", "43 ", "47 ", "55 ", "56 ", "59 ",
                                          "401", "402", "403", "412"};
-  for (int i = rng.Between(0, 3); i > 0; --i) line.Add(std::string(rng.Pick(kRoles)) + PersonName(rng));
+  for (int i = rng.Between(0, 3); i > 0; --i) line.Add(Cat({rng.Pick(kRoles), PersonName(rng)}));
   if (rng.Chance(100)) line.Add("60 " + std::string(rng.Pick(kBodies)));
   if (rng.Chance(30)) line.Add("61 " + std::string(rng.Pick(kBodies)));
   if (rng.Chance(400)) line.Add("71 " + std::string(rng.Pick(kEditions)));
@@ -432,7 +444,7 @@ std::string AldRecord(Rng& rng, uint64_t serial) {
     }
     line.Add(f);
   }
-  if (rng.Chance(500)) line.Add("81 " + std::string(rng.Pick(kNotes)) + " " + std::to_string(rng.Between(1, 400)));
+  if (rng.Chance(500)) line.Add(Cat({"81 ", rng.Pick(kNotes), " ", std::to_string(rng.Between(1, 400))}));
   if (rng.Chance(50)) line.Add("81F" + Words(rng, 2, 6));
   if (rng.Chance(50)) line.Add("85 " + Words(rng, 2, 4));
   if (rng.Chance(50)) line.Add("88 " + Isbn(rng));
@@ -446,17 +458,16 @@ std::string AldRecord(Rng& rng, uint64_t serial) {
   constexpr std::string_view kDropped[] = {"0c ", "25 ", "30h", "32A", "37 ",
                                            "68 ", "70 ", "72 ", "89B", "97a",
                                            "9A1", "902", "31b", "45 "};
-  for (int i = rng.Between(0, 2); i > 0; --i) line.Add(std::string(rng.Pick(kDropped)) + Words(rng, 1, 3));
+  for (int i = rng.Between(0, 2); i > 0; --i) line.Add(Cat({rng.Pick(kDropped), Words(rng, 1, 3)}));
   // Categories no rule takes: logged with the record number.
   constexpr std::string_view kUnknown[] = {"57 ", "53 ", "5X ", "12 ", "C7 ", "X1 "};
-  if (rng.Chance(40)) line.Add(std::string(rng.Pick(kUnknown)) + Words(rng, 1, 3));
+  if (rng.Chance(40)) line.Add(Cat({rng.Pick(kUnknown), Words(rng, 1, 3)}));
   if (rng.Chance(20)) line.Add("", true);  // two NULs in a row
   if (rng.Chance(20)) line.Add(" 81 " + std::string(rng.Pick(kNotes)) + " ");
   Shape(line, rng, AldFiller, fields, bytes);
   // Sub-record of an outside supplier.
   if (rng.Chance(30)) {
-    line.fields.back() = "81 *EKZ-" + Digits(rng, 6) + (rng.Chance(150) ? " (y) " : " (u) ") +
-                         std::string(rng.Pick(kNotes));
+    line.fields.back() = Cat({"81 *EKZ-", Digits(rng, 6), rng.Chance(150) ? " (y) " : " (u) ", rng.Pick(kNotes)});
   }
   std::string s = Join(line);
   if (rng.Chance(50)) s += VolumeTail(rng, true);
@@ -469,9 +480,9 @@ std::string OldFiller(Rng& rng) {
   switch (rng.Below(7)) {
     case 0:
     case 1:
-      return "710 " + std::string(rng.Pick(kSubjectWords)) + " / " + std::string(rng.Pick(kSubjectWords));
+      return Cat({"710 ", rng.Pick(kSubjectWords), " / ", rng.Pick(kSubjectWords)});
     case 2:
-      return "501 " + std::string(rng.Pick(kNotes)) + " " + Words(rng, 1, 3);
+      return Cat({"501 ", rng.Pick(kNotes), " ", Words(rng, 1, 3)});
     case 3:
       return "200 " + PersonName(rng);
     case 4:
@@ -479,7 +490,7 @@ std::string OldFiller(Rng& rng) {
     case 5:
       return "750 " + Words(rng, 1, 3);
     default:
-      return "700 " + Digits(rng, 3) + "." + Digits(rng, 2);
+      return Cat({"700 ", Digits(rng, 3), ".", Digits(rng, 2)});
   }
 }
 
@@ -519,7 +530,7 @@ std::string OldRecord(Rng& rng, uint64_t serial) {
   if (rng.Chance(300)) line.Add(rng.Chance(10) ? "592 DM" : "592 " + Price(rng));
   if (rng.Chance(50)) line.Add("060CD/" + std::string(rng.Pick(kMediaCd)));
   if (rng.Chance(30)) line.Add("700cas/" + std::string(rng.Pick(kMediaCd)));
-  if (rng.Chance(50)) line.Add("700 " + Digits(rng, 3) + "." + Digits(rng, 2));
+  if (rng.Chance(50)) line.Add(Cat({"700 ", Digits(rng, 3), ".", Digits(rng, 2)}));
   if (rng.Chance(30)) line.Add("460 " + std::string(rng.Chance(700) ? "Ein Bilderbuch" : "Erstlesebuch"));
   if (rng.Chance(30)) line.Add("190 " + std::string(rng.Pick(kPlaces)));
   if (rng.Chance(30)) line.Add("194 " + Words(rng, 1, 2));
@@ -532,16 +543,15 @@ std::string OldRecord(Rng& rng, uint64_t serial) {
   constexpr std::string_view kDropped[] = {"068 ", "092 ", "102 ", "160 ", "195 ",
                                            "356 ", "570 ", "589 ", "600 ", "9A  ",
                                            "999 "};
-  for (int i = rng.Between(0, 2); i > 0; --i) line.Add(std::string(rng.Pick(kDropped)) + Words(rng, 1, 2));
+  for (int i = rng.Between(0, 2); i > 0; --i) line.Add(Cat({rng.Pick(kDropped), Words(rng, 1, 2)}));
   if (rng.Chance(10)) line.Add("\xDB\xDB\xDB\xDB\xDB\xDB");
   // Tags outside the accepted list: logged with the record number.
   constexpr std::string_view kUnknown[] = {"005 ", "050 ", "077 ", "300 ", "520 "};
-  if (rng.Chance(40)) line.Add(std::string(rng.Pick(kUnknown)) + Words(rng, 1, 3));
+  if (rng.Chance(40)) line.Add(Cat({rng.Pick(kUnknown), Words(rng, 1, 3)}));
   if (rng.Chance(20)) line.Add("", true);
   Shape(line, rng, OldFiller, fields, bytes);
   if (rng.Chance(30)) {
-    line.fields.back() = "361 *EKZ-" + Digits(rng, 6) + (rng.Chance(150) ? " (y) " : " (u) ") +
-                         std::string(rng.Pick(kNotes));
+    line.fields.back() = Cat({"361 *EKZ-", Digits(rng, 6), rng.Chance(150) ? " (y) " : " (u) ", rng.Pick(kNotes)});
   }
   std::string s = Join(line);
   if (rng.Chance(50)) s += VolumeTail(rng, false);
