@@ -11,10 +11,13 @@
 //     message box with "Quit", then "Retry" when a retry is allowed, then
 //     "Default" when a default is allowed, until one is taken (Escape does
 //     not close the box);
-//  4. Quit: the message, an empty line, "Error at ...:" and one
-//     "Called from :" line per calling routine on the console; "error.log"
-//     in the current directory written anew; one more empty line; the
-//     terminal restored; exit status 1.
+//  4. Quit: the message (with " " and the system-error text when there is
+//     one), an empty line, "Error at ...:" and one "Called from :" line per
+//     calling routine on the console; "error.log" in the current directory
+//     written anew (errorlog.h; none when it cannot be created); one more
+//     empty line; the terminal restored; exit status 1.
+// A report raised while another one is being shown or logged ends the
+// program as unrecoverable condition 9001 (see Unrecoverable).
 #ifndef TRELVAN_RUNTIME_RTERROR_H_
 #define TRELVAN_RUNTIME_RTERROR_H_
 
@@ -167,8 +170,11 @@ void ResetNetworkErrorFlag();  // for tests
 [[noreturn]] void Unrecoverable(unsigned long number, std::string_view text);
 
 // What the default handler needs from the console and the process. The
-// console installs the real one while the terminal is set up; without it
-// the handler writes its lines to standard error and takes "Quit".
+// built-in host works the console (console.h): the box and the lines go to
+// the screen model, which an attached terminal shows; when no key can come
+// (no terminal, nothing fed) the box takes "Quit". Restoring the terminal
+// takes the screen's contents away, so the built-in host writes the console
+// lines once more on standard error after it. Tests install their own.
 class ErrorHost {
  public:
   virtual ~ErrorHost() = default;
@@ -186,14 +192,12 @@ class ErrorHost {
   [[noreturn]] virtual void Exit(int status) = 0;
 };
 
-// Installs `host` (nullptr: the plain host without a console) and returns
-// the previous one.
+// Installs `host` (nullptr: the built-in host) and returns the previous one.
 ErrorHost* SetErrorHost(ErrorHost* host);
 
 // The console lines of the Quit step after the message line: "" (the empty
 // line), "Error at ...: " with the innermost routine, and one
-// "Called from : " line per caller, each as
-// NAME + " (" + line + ") in Module: " + the module's file name.
+// "Called from : " line per caller, each routine as FrameText gives it.
 // With an empty stack the lines are "" and "Error at ...:".
 std::vector<std::string> TraceLines(const std::vector<RoutineFrame>& stack);
 
