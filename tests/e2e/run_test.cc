@@ -282,6 +282,38 @@ TEST(Run, ProgressOfLinesWithoutLineEnd) {
   }
 }
 
+// On a terminal of nine rows the second "Konvertiere" line stands on the
+// bottom row. The note about the record without title (line 1, reported at
+// line 2) scrolls the screen up, and the progress of line 3 is still written
+// on the remembered bottom row, which no longer holds the "Konvertiere" text.
+TEST(Run, ProgressKeepsItsRowWhenTheScreenScrolls) {
+  ScopedTempDir dir;
+  WriteFile(dir.File("cat_1.ald"), TitleLines(1));
+  WriteFile(dir.File("kat_2.old"),
+            "200 Muster, Erika" + kCrLf + "315 Titel 2" + kCrLf + "315 Titel 3" + kCrLf);
+  PtyRun run = TrelvanRun(dir.path());
+  run.rows = 9;
+
+  PtyResult r = RunInPty(run);
+
+  ASSERT_TRUE(r.exited) << r.output;
+  EXPECT_EQ(r.exit_status, 0);
+  // Six rows scrolled away: one for the note, four for the closing
+  // messages, one for the prompt.
+  const std::vector<std::string> expected = {
+      "",
+      "Konvertiere CAT_1.ALD ... 100%",
+      "Konvertiere KAT_2.OLD ... 67%",
+      std::string(26, ' ') + "100%",  // behind "Konvertiere KAT_2.OLD ... "
+      "",
+      "Finished!",
+      "",
+      "",
+      std::string(kKeyPrompt),
+  };
+  EXPECT_EQ(r.screen_at_prompt, expected);
+}
+
 TEST(Run, NoTerminalEndsWithStatus20) {
   ScopedTempDir dir;
   WriteFile(dir.File("cat_1.ald"), TitleLines(1));
