@@ -241,6 +241,35 @@ TEST(Run, EscapeStopsAfterTheLineInHand) {
   }
 }
 
+// The kind follows the last extension, in any case: "20 Titel" is a title
+// field of the ALD kind, and an OLD-kind field that no tag list accepts.
+TEST(Run, KindFollowsTheExtension) {
+  struct Case {
+    const char* input;
+    bool ald;
+  };
+  const Case cases[] = {
+      {"CAT_1.ALD", true},
+      {"cat_1.Ald", true},
+      {"cat_1.ald.bak", false},
+      {"cat_1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    ScopedTempDir dir;
+    WriteFile(dir.File(c.input), TitleLines(1));
+
+    PtyResult r = RunInPty(TrelvanRun(dir.path(), {c.input}));
+
+    ASSERT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_EQ(ReadFile(dir.File("cat_1.mab")), c.ald ? TitleRecords(1) : "");
+    const std::string note = c.ald ? "" : "     1: 20 Titel 1" + kCrLf;
+    EXPECT_EQ(ReadFile(dir.File("cat_1.log")),
+              Banner() + Konvertiere(Upper(c.input)) + note + Closing());
+  }
+}
+
 TEST(Run, EmptyInputShowsNoProgress) {
   ScopedTempDir dir;
   WriteFile(dir.File("cat_1.ald"), "");
