@@ -270,6 +270,25 @@ TEST(Run, KindFollowsTheExtension) {
   }
 }
 
+// Only the first 5120 bytes of a line are converted; the next line is still
+// the one after its CR LF.
+TEST(Run, LongLineIsCutAt5120Bytes) {
+  ScopedTempDir dir;
+  const std::string nul(1, '\0');
+  // 12 bytes in front of the x run: "20 Titel", NUL, "40 ".
+  const std::string long_line = TitleLine("Titel") + nul + "40 " + std::string(6000, 'x') + nul +
+                                "74 Berlin";
+  WriteFile(dir.File("cat_1.ald"), long_line + kCrLf + TitleLine("Zweiter") + kCrLf);
+
+  PtyResult r = RunInPty(TrelvanRun(dir.path(), {"cat_1.ald"}));
+
+  ASSERT_TRUE(r.exited) << r.output;
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(ReadFile(dir.File("cat_1.mab")),
+            "### 00001nM2.01000024      h" + kCrLf + "100 " + std::string(5120 - 12, 'x') + kCrLf +
+                "331 Titel" + kCrLf + kCrLf + TitleRecord(2, "Zweiter"));
+}
+
 TEST(Run, EmptyInputShowsNoProgress) {
   ScopedTempDir dir;
   WriteFile(dir.File("cat_1.ald"), "");
