@@ -125,7 +125,9 @@ class PromptWatch {
   bool seen_ = false;
 };
 
-double Seconds(const timeval& tv) { return tv.tv_sec + tv.tv_usec / 1e6; }
+double Seconds(const timeval& tv) {
+  return static_cast<double>(tv.tv_sec) + static_cast<double>(tv.tv_usec) / 1e6;
+}
 
 int Usage() {
   std::fprintf(stderr,
