@@ -11,6 +11,7 @@
 #include "app/xout.h"
 #include "app/xwrite.h"
 #include "fileio/ttxtfile.h"
+#include "runtime/append_files.h"
 #include "runtime/calltrace.h"
 #include "runtime/console.h"
 #include "runtime/fs.h"
@@ -306,6 +307,10 @@ std::string ProgramDirectoryPrefix(std::string_view cExeName) {
 
 void MAIN(std::optional<std::string> cArg) {
   TRELVAN_ROUTINE("MAIN");
+  // The log and output files are appended to through buffers, which are
+  // written before every wait for a key and on every way the program ends;
+  // a write that fails then is reported like any other.
+  AppendBuffering buffered_output([](std::string_view name) { NoteWriteResult(name, false); });
   Run run;
   SCROLL();
   SETPOS(0, 0);

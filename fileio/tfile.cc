@@ -1,6 +1,8 @@
 #include "fileio/tfile.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "runtime/fs.h"
 #include "runtime/fs_sys.h"
@@ -38,29 +40,85 @@ TFile::~TFile() {
 
 // ---- I/O ----
 
-long long TFile::Tell() { return FSEEK(hFile, 0, 1); }
+long long TFile::Tell() { return AheadValid() ? ahead_pos_ : FSEEK(hFile, 0, 1); }
 
-long long TFile::SeekTo(long long pos, int origin) { return FSEEK(hFile, pos, origin); }
-
-bool TFile::ReadBlock(long long n, std::string& out) {
-  out.assign(static_cast<size_t>(std::max(n, 0LL)), '\0');
-  size_t got = 0;
-  while (static_cast<long long>(got) < n) {
-    std::string part(out.size() - got, '\0');
-    const long long r = FREAD(hFile, part, static_cast<long long>(part.size()));
-    if (r < 0) {
-      out.resize(got);
-      return false;
+long long TFile::SeekTo(long long pos, int origin) {
+  if (AheadValid()) {
+    // A move inside the buffered bytes needs no system call.
+    if (origin == 0 || origin == 1) {
+      const long long target = origin == 0 ? pos : ahead_pos_ + pos;
+      if (target >= ahead_start_ && target <= AheadEnd()) {
+        ahead_pos_ = target;
+        return target;
+      }
     }
-    if (r == 0) break;
-    out.replace(got, static_cast<size_t>(r), part, 0, static_cast<size_t>(r));
-    got += static_cast<size_t>(r);
+    SyncHandle();
   }
-  out.resize(got);
+  return FSEEK(hFile, pos, origin);
+}
+
+void TFile::SyncHandle() {
+  if (AheadValid()) FSEEK(hFile, ahead_pos_, 0);
+  ahead_fd_ = -1;
+}
+
+bool TFile::Refill() {
+  const long long pos = Tell();
+  if (hFile < 0) {
+    ahead_fd_ = -1;
+    return false;
+  }
+  if (!ahead_) ahead_ = std::make_unique<char[]>(static_cast<size_t>(kReadAhead));
+  // Buffered bytes from the position on stay; the handle stands behind them.
+  long long kept = 0;
+  if (AheadValid()) {
+    kept = AheadEnd() - pos;
+    std::memmove(ahead_.get(), ahead_.get() + (pos - ahead_start_), static_cast<size_t>(kept));
+  }
+  ahead_fd_ = hFile;
+  ahead_start_ = pos;
+  ahead_pos_ = pos;
+  ahead_len_ = kept;
+  while (ahead_len_ < kReadAhead) {
+    ssize_t n;
+    do {
+      n = Sys().read(hFile, ahead_.get() + ahead_len_, static_cast<size_t>(kReadAhead - ahead_len_));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) return false;
+    if (n == 0) break;
+    ahead_len_ += n;
+  }
   return true;
 }
 
+bool TFile::ReadBlock(long long n, std::string& out) {
+  out.clear();
+  bool ok = true;
+  while (static_cast<long long>(out.size()) < n) {
+    if (!AheadValid() || ahead_pos_ == AheadEnd()) {
+      if (!ok) break;
+      ok = Refill();
+      if (!AheadValid() || ahead_pos_ == AheadEnd()) break;
+    }
+    const long long take =
+        std::min(n - static_cast<long long>(out.size()), AheadEnd() - ahead_pos_);
+    out.append(ahead_.get() + (ahead_pos_ - ahead_start_), static_cast<size_t>(take));
+    ahead_pos_ += take;
+  }
+  return ok;
+}
+
+std::string_view TFile::PeekBlock(long long n) {
+  n = std::min(n, kReadAhead);
+  if (n <= 0) return {};
+  if (!AheadValid() || AheadEnd() - ahead_pos_ < n) Refill();
+  if (!AheadValid()) return {};
+  return {ahead_.get() + (ahead_pos_ - ahead_start_),
+          static_cast<size_t>(std::min(n, AheadEnd() - ahead_pos_))};
+}
+
 long long TFile::WriteBytes(std::string_view bytes) {
+  SyncHandle();
   long long total = 0;
   while (!bytes.empty()) {
     const long long n = FWRITE(hFile, bytes);
@@ -74,6 +132,7 @@ long long TFile::WriteBytes(std::string_view bytes) {
 // ---- opening and closing ----
 
 TFile& TFile::New(std::string_view name, std::optional<int> mode) {
+  ahead_fd_ = -1;
   cName = std::string(name);
   // NameExists as well: FILE refuses names of 256 bytes and more, and
   // creating such a file anew would empty it.
@@ -99,6 +158,7 @@ void TFile::Create(std::string_view name, std::optional<int> mode) {
 bool TFile::Open() { return hFile > 0; }
 
 void TFile::Close() {
+  ahead_fd_ = -1;
   FCLOSE(hFile);
   hFile = 0;
 }
@@ -290,6 +350,7 @@ bool TFile::Rewrite(long long pos, long long skip, long long blanks) {
   }
   // The temporary file's handle, opened for reading and writing, now reads
   // the file under its name.
+  ahead_fd_ = -1;
   FCLOSE(hFile);
   hFile = fd;
   nMode = kModeReadWrite + kModeExclusiveUse;
@@ -319,6 +380,7 @@ bool TFile::InsBytes(long long nBytes) {
     if (written != nBytes) {
       if (written > 0) {
         SeekTo(end);
+        SyncHandle();
         FWRITE(hFile, "", 0);
       }
       SeekTo(pos);

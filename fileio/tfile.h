@@ -17,6 +17,7 @@
 #ifndef TRELVAN_FILEIO_TFILE_H_
 #define TRELVAN_FILEIO_TFILE_H_
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -123,17 +124,47 @@ class TFile {
   [[nodiscard]] virtual bool InsBytes(long long nBytes = 0);
 
  protected:
-  // All file I/O of TFile and TTxtFile goes through these four.
+  // All file I/O of TFile and TTxtFile goes through these.
+  //
+  // Reading goes through a read-ahead buffer of kReadAhead bytes: a read
+  // takes its bytes from the buffer and refills it with one read at the
+  // position when it runs out. The position is then TFile's own, and the
+  // handle stands behind the buffered bytes. The buffer is dropped, and the
+  // handle put back at the position, by every write, by a seek that leaves
+  // the buffered range, by New, Close and the rewrite of DelBytes and
+  // InsBytes, and whenever hFile is not the handle it was filled from. Bytes
+  // that another writer changes inside the buffered range are seen at the
+  // next refill.
+  static constexpr long long kReadAhead = 64 * 1024;
+
   long long Tell();
   long long SeekTo(long long pos, int origin = 0);
   // Up to n bytes at the position (fewer at the end); false on a read error,
   // with what was read before it in `out`.
   bool ReadBlock(long long n, std::string& out);
+  // Up to n bytes (n <= kReadAhead) at the position, as ReadBlock reads
+  // them, without moving the position. The view stays valid until the next
+  // I/O call.
+  std::string_view PeekBlock(long long n);
   // Writes all of `bytes` at the position, continuing short writes; returns
   // the count written.
   long long WriteBytes(std::string_view bytes);
+  // Drops the read-ahead buffer and puts the handle at the position.
+  void SyncHandle();
 
  private:
+  bool AheadValid() const { return ahead_fd_ >= 0 && ahead_fd_ == hFile; }
+  long long AheadEnd() const { return ahead_start_ + ahead_len_; }
+  // Fills the buffer with the bytes from the position on, keeping them at
+  // the buffer's start; false on a read error (the buffer is dropped).
+  bool Refill();
+
+  std::unique_ptr<char[]> ahead_;  // kReadAhead bytes, allocated on first use
+  int ahead_fd_ = -1;              // the handle the buffer was filled from
+  long long ahead_start_ = 0;      // file offset of ahead_[0]
+  long long ahead_len_ = 0;        // bytes in the buffer
+  long long ahead_pos_ = 0;        // the position while the buffer is valid
+
   // Puts bytes [0, pos) + `blanks` blanks + bytes [pos + skip, end) of the
   // file in its place through the temporary file; on success the handle is
   // the new file's and the position is undefined, on failure nothing has

@@ -57,13 +57,11 @@ TTxtFile& TTxtFile::New(std::string_view name, std::optional<int> mode,
 }
 
 std::string TTxtFile::ReadLine() {
-  const long long pos = TFile::nRecNo();
-  std::string text;
-  ReadBlock(ReadCount(nMaxLineLength), text);  // a failed read counts as none
-  text.resize(LineLength(text));
-  TFile::GoTo(pos);
-  cLine = text;
-  return text;
+  // The bytes a read of the line count gives at the position, which does
+  // not move; a failed read counts as none.
+  const std::string_view bytes = PeekBlock(ReadCount(nMaxLineLength));
+  cLine.assign(bytes.data(), LineLength(bytes));
+  return cLine;
 }
 
 std::string TTxtFile::ReadLn() { return ReadLine(); }

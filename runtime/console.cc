@@ -26,6 +26,7 @@ struct Console {
   ConsoleDevice* device = nullptr;
   std::deque<int> fed_keys;
   std::vector<std::function<void()>> exit_hooks;
+  std::vector<std::function<void()>> wait_hooks;
   bool ended = false;
 };
 
@@ -66,8 +67,18 @@ bool CancelSettingOn() {
 }
 
 // The next key from the fed keys or the device; 0 when none came.
+void RunWaitHooks() {
+  Console& console = TheConsole();
+  // A hook may register another one; index access stays valid.
+  for (size_t i = 0; i < console.wait_hooks.size(); ++i) {
+    auto hook = console.wait_hooks[i];
+    hook();
+  }
+}
+
 int NextKey(int timeout_ms) {
   Console& console = TheConsole();
+  if (timeout_ms != 0) RunWaitHooks();
   if (!console.fed_keys.empty()) {
     const int code = console.fed_keys.front();
     console.fed_keys.pop_front();
@@ -148,6 +159,8 @@ int INKEY(double nSeconds) {
 }
 
 std::string WAITKEY() {
+  // Before the prompt, so that what the hooks show stands above it.
+  RunWaitHooks();
   QOUT(kKeyPrompt);
   int key = INKEY(0);
   // F1 asks for help, and there is none: the wait goes on.
@@ -166,6 +179,10 @@ std::string ANSITOOEM(const Value& xText) { return xText.IsText() ? xText.Text()
 
 void RegisterExitHook(std::function<void()> hook) {
   TheConsole().exit_hooks.push_back(std::move(hook));
+}
+
+void RegisterWaitHook(std::function<void()> hook) {
+  TheConsole().wait_hooks.push_back(std::move(hook));
 }
 
 void EndConsole() {

@@ -108,6 +108,12 @@ std::string ANSITOOEM(const Value& xText);
 // the order of registration, before the terminal is restored.
 void RegisterExitHook(std::function<void()> hook);
 
+// Registers `hook` to run before every wait for a key: INKEY(0), INKEY(n)
+// with n > 0 and WAITKEY, whether or not a key is already waiting; not
+// before a poll (INKEY()). WAITKEY runs them before it writes its prompt
+// as well. Hooks run in the order of registration.
+void RegisterWaitHook(std::function<void()> hook);
+
 // The end of a program that returns normally: runs the exit hooks, brings
 // the terminal up to date and restores it. Idempotent.
 void EndConsole();

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "runtime/append_files.h"
 #include "runtime/date.h"
 #include "runtime/fs_sys.h"
 #include "runtime/rterror.h"
@@ -111,6 +112,7 @@ int MapErrno(int err) {
 int LastFileError() { return last_error; }
 
 DirList DIRECTORY(std::string_view cMask, std::string_view cAttr) {
+  FlushAppendFiles();  // sizes and dates as the appends left them
   std::string mask = SysName(cMask.substr(0, std::min(cMask.size(), kMaxMask)));
   if (mask.empty()) mask = "*";
   const size_t slash = mask.rfind('/');
@@ -150,6 +152,7 @@ bool FILE(std::string_view cFileName) {
 }
 
 bool NameExists(std::string_view cFileName) {
+  FlushAppendFiles();
   const std::string name = SysName(cFileName);
   struct stat st;
   const bool ok = !name.empty() && Sys().stat(name.c_str(), &st) == 0;
@@ -158,6 +161,7 @@ bool NameExists(std::string_view cFileName) {
 }
 
 int FOPEN(std::string_view cFileName, int nOpenMode) {
+  FlushAppendFiles();  // whoever opens a file reads what was appended
   int flags = nOpenMode & kAccessBits;
   if (nOpenMode & kOpenCreate) flags |= O_CREAT;
   if (nOpenMode & kOpenTruncate) flags |= O_TRUNC;
@@ -181,6 +185,9 @@ int FOPEN(const Value& xFileName, const Value& xOpenMode) {
 }
 
 int FCREATE(std::string_view cFileName, int nAttr) {
+  // Emptying, erasing or renaming a file that is open for appending: its
+  // bytes go first, and later appends open the file anew under its name.
+  CloseAppendFiles();
   mode_t perms = 0666;
   switch (nAttr & 3) {
     case 1: perms = 0444; break;
@@ -257,18 +264,21 @@ bool FCLOSE(int nHandle) {
 }
 
 int FERASE(std::string_view cFileName) {
+  CloseAppendFiles();
   const bool ok = Sys().unlink(SysName(cFileName).c_str()) == 0;
   Record(ok);
   return ok ? 0 : -1;
 }
 
 int FRENAME(std::string_view cOld, std::string_view cNew) {
+  CloseAppendFiles();
   const bool ok = Sys().rename(SysName(cOld).c_str(), SysName(cNew).c_str()) == 0;
   Record(ok);
   return ok ? 0 : -1;
 }
 
 int DELETEFILE(std::string_view cFileName) {
+  CloseAppendFiles();
   const bool ok = Sys().unlink(SysName(cFileName).c_str()) == 0;
   const int err = errno;
   Record(ok);

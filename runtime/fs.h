@@ -6,6 +6,10 @@
 // nothing else changes (no case conversion, no trimming). Relative names are
 // resolved against the current working directory.
 //
+// Buffered appends (append_files.h) are written to their files before a
+// primitive here names a file, and closed before one erases, renames or
+// empties a file.
+//
 // Handles are the operating system's file descriptors; -1 means that
 // opening or creating failed. Positions and sizes are 64 bits wide.
 //

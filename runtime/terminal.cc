@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/append_files.h"
 #include "runtime/console.h"
 #include "runtime/cp1252.h"
 #include "runtime/exit_status.h"
@@ -35,6 +36,10 @@ constexpr auto kRefreshInterval = std::chrono::milliseconds(50);
 // How long the rest of a key sequence may take after its ESC: a lone ESC is
 // Escape once this much time has passed without another byte.
 constexpr int kKeyGraceMs = 10;
+// A poll that finds no key decoded asks the terminal again only after this
+// long: a line loop that polls once per line would otherwise spend a system
+// call on every line. Keys already read are still taken one per poll.
+constexpr auto kPollInterval = std::chrono::milliseconds(10);
 
 constexpr char32_t kControlPictures = 0x2400;  // U+2400 SYMBOL FOR NULL
 constexpr char32_t kDeletePicture = 0x2421;    // U+2421 SYMBOL FOR DELETE
@@ -80,8 +85,9 @@ void AppendCapability(const char* name) {
   reset_length += length;
 }
 
-// SIGINT, SIGTERM, SIGHUP: restore the terminal, then end by the signal with
-// its default action (the handler was installed to run once).
+// SIGINT, SIGTERM, SIGHUP: restore the terminal, write the bytes still
+// buffered for the log and output files, then end by the signal with its
+// default action (the handler was installed to run once).
 void OnTerminatingSignal(int signo) {
   if (terminal_active) {
     terminal_active = 0;
@@ -89,6 +95,7 @@ void OnTerminatingSignal(int signo) {
     (void)ignored;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios);
   }
+  FlushAppendFilesInSignal();
   raise(signo);
 }
 
@@ -159,6 +166,8 @@ class Terminal : public ConsoleDevice {
   uint64_t drawn_version_ = 0;
   bool drawn_once_ = false;
   Clock::time_point last_draw_{};
+  bool polled_once_ = false;
+  Clock::time_point last_poll_{};
   std::string pending_;  // key bytes read and not yet decoded
 };
 
@@ -303,6 +312,11 @@ int Terminal::ReadKey(int timeout_ms) {
           deadline - Clock::now());
       if (left.count() <= 0) return kKeyNone;
       wait_ms = static_cast<int>(left.count());
+    } else if (timeout_ms == 0) {
+      const Clock::time_point now = Clock::now();
+      if (polled_once_ && now - last_poll_ < kPollInterval) return kKeyNone;
+      polled_once_ = true;
+      last_poll_ = now;
     }
     if (!ReadAvailable(wait_ms)) return kKeyNone;
   }

@@ -10,8 +10,11 @@
 //
 // The terminal is restored on every way out: EndConsole() and ExitProgram()
 // (console.h) restore it, so do QUIT and Alt+C; a return from main without
-// them restores it at exit; SIGINT, SIGTERM and SIGHUP restore it and then
-// end the program by the signal.
+// them restores it at exit; SIGINT, SIGTERM and SIGHUP restore it, write the
+// buffered appends (append_files.h) and then end the program by the signal.
+//
+// A poll for a key (INKEY()) looks at the terminal at most every 10 ms;
+// keys read at once are taken one per poll.
 #ifndef TRELVAN_RUNTIME_TERMINAL_H_
 #define TRELVAN_RUNTIME_TERMINAL_H_
 

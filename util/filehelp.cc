@@ -1,5 +1,6 @@
 #include "util/filehelp.h"
 
+#include "runtime/append_files.h"
 #include "runtime/fs.h"
 #include "runtime/text.h"
 #include "runtime/token.h"
@@ -11,20 +12,8 @@ namespace trelvan {
 
 namespace {
 
-constexpr int kOpenWrite = 1;
-constexpr int kOpenCreate = 256;
 constexpr std::string_view kAllFiles = "*.*";
 constexpr std::string_view kDriveSep = "\\";
-
-// Writes all of `bytes` at the handle's position, continuing short writes.
-bool WriteAll(int handle, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const long long n = FWRITE(handle, bytes);
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -37,16 +26,11 @@ std::string FileTransName(std::string_view cFile) {
 bool I_FILETRANS(std::string_view cFile, const Value& xText, bool lOverwrite) {
   const std::string name = FileTransName(cFile);
   if (lOverwrite) FERASE(name);
-  const std::string text = I_VALTOCHAR(xText);
-  // Opened with "create when missing" in one call: the name is neither
-  // tested against the directory listing (which a long name or one with
-  // wildcard characters would defeat) nor emptied when it exists.
-  const int handle = FOPEN(name, kOpenWrite + kOpenCreate);
-  if (handle < 0) return false;
-  FSEEK(handle, 0, 2);
-  const bool written = WriteAll(handle, text);
-  const bool closed = FCLOSE(handle);
-  return written && closed;
+  // Opened with "create when missing": the name is neither tested against
+  // the directory listing (which a long name or one with wildcard
+  // characters would defeat) nor emptied when it exists.
+  if (xText.IsText()) return AppendToFile(name, xText.Text());
+  return AppendToFile(name, I_VALTOCHAR(xText));
 }
 
 bool I_ISFILE(std::string_view cPath) { return FILE(cPath); }

@@ -24,11 +24,14 @@ std::string FileTransName(std::string_view cFile);
 // Appends the text form of xText (I_VALTOCHAR: a text unchanged, 12 as
 // "12", true as ".t.") to the file FileTransName(cFile), creating it empty
 // when missing; with lOverwrite the file is erased first. No line end is
-// added. The file is opened and closed on every call. A short write is
-// continued until every byte is written. Returns true only when the file
-// could be opened and every byte reached it and the close succeeded; false
-// when it cannot be created or opened (directory missing, not writable, a
-// directory of that name) or a write fails.
+// added. A short write is continued until every byte is written. The
+// bytes go through AppendToFile (append_files.h): without buffering the file
+// is opened and closed on every call, and the result is true only when the
+// file could be opened and every byte reached it and the close succeeded;
+// false when it cannot be created or opened (directory missing, not
+// writable, a directory of that name) or a write fails. While buffering is
+// on, a failed open still gives false at once, and a later write failure
+// goes to the buffering's failure function.
 [[nodiscard]] bool I_FILETRANS(std::string_view cFile, const Value& xText,
                                bool lOverwrite = false);
 
