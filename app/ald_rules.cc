@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/assemble.h"
 #include "app/field_text.h"
@@ -204,22 +205,38 @@ std::string JoinHeadingParts(std::string_view text) {
 }
 
 // The subject abbreviations that stand after a part separator and become
-// " / " between the parts of a heading, replaced in this order.
-constexpr std::string_view kHeadingAbbreviations[] = {
-    "\x1F" " .", "\x1F" "c.", "\x1F" "f.", "\x1F" "g.", "\x1F" "k.",
-    "\x1F" "p.", "\x1F" "s.", "\x1F" "w.", "\x1F" "z.",
-};
+// " / " between the parts of a heading: the separator, one of these bytes,
+// and ".". They are replaced in the order " .", "c.", "f.", "g.", "k.",
+// "p.", "s.", "w.", "z.", each everywhere (STRTRAN); since no two of them
+// can overlap and " / " holds no separator, no replacement makes or breaks
+// another, and one pass replacing all of them gives the same text.
+constexpr std::string_view kHeadingAbbreviationLetters = " cfgkpswz";
+
+void ReplaceHeadingAbbreviations(std::string& text) {
+  size_t at = text.find(kPartSeparator);
+  if (at == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size() + 16);
+  size_t from = 0;
+  for (; at != std::string::npos; at = text.find(kPartSeparator, at + 1)) {
+    if (at + 2 < text.size() && text[at + 2] == '.' &&
+        kHeadingAbbreviationLetters.find(text[at + 1]) != std::string_view::npos) {
+      out.append(text, from, at - from).append(" / ");
+      from = at + 3;
+      at += 2;
+    }
+  }
+  if (from == 0) return;
+  out.append(text, from, std::string::npos);
+  text = std::move(out);
+}
 
 // A heading with parts: leading abbreviations go, the parts are separated
 // by " / " or "/".
 void TidyHeadingParts(std::string& text) {
   if (Index(text, 2) == ".") text.erase(0, 2);
   if (Index(text, 3) == ".") text.erase(0, 3);
-  for (std::string_view abbreviation : kHeadingAbbreviations) {
-    if (text.find(abbreviation) != std::string::npos) {
-      text = STRTRAN(text, abbreviation, " / ");
-    }
-  }
+  ReplaceHeadingAbbreviations(text);
   AllTrimInPlace(text);
   SlashParts(text);
   if (!text.empty() && text.front() == '/') text.erase(0, 1);

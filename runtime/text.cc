@@ -170,6 +170,19 @@ namespace {
 // (14.499999999999998) counts as the half; halves round away from zero.
 // Sets *is_zero when every digit is 0.
 std::string RoundedDigits(double n, long long nDec, bool* is_zero) {
+  // Whole places of a value below 1e9: its 16-digit form differs from the
+  // value by less than 1e-7, so unless the fraction lies within 1e-5 of one
+  // half, rounding the value itself gives the same digits, without
+  // formatting it.
+  if (nDec == 0 && std::fabs(n) < 1e9) {
+    const double whole = std::floor(std::fabs(n));
+    const double fraction = std::fabs(n) - whole;
+    if (std::fabs(fraction - 0.5) > 1e-5) {
+      const long long rounded = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
+      *is_zero = rounded == 0;
+      return std::to_string(rounded);
+    }
+  }
   char buf[64];
   // d.ddddddddddddddde[+-]x: 16 significant digits.
   std::snprintf(buf, sizeof buf, "%.15e", std::fabs(n));
