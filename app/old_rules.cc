@@ -55,10 +55,17 @@ constexpr RuleTest FieldAt(std::string_view text, Positions... positions) {
           {static_cast<std::size_t>(positions)...}, sizeof...(Positions)};
 }
 
+// a == b. A field passes dozens of tests with texts of a few bytes, whose
+// lengths are not known when this is compiled: the length and the first
+// byte decide most of them without calling memcmp.
+bool Same(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+}
+
 bool TextAt(std::string_view field, std::size_t position,
             std::string_view text) {
   return field.size() >= position - 1 + text.size() &&
-         field.substr(position - 1, text.size()) == text;
+         Same(field.substr(position - 1, text.size()), text);
 }
 
 bool Holds(const RuleTest& test, std::string_view cField,
@@ -66,10 +73,11 @@ bool Holds(const RuleTest& test, std::string_view cField,
   const auto texts = std::span(test.texts).first(test.text_count);
   switch (test.kind) {
     case TestKind::kTagIs:
-      return std::find(texts.begin(), texts.end(), cTag) != texts.end();
+      return std::any_of(texts.begin(), texts.end(),
+                         [&](std::string_view t) { return Same(cTag, t); });
     case TestKind::kTagStartsWith:
       return std::any_of(texts.begin(), texts.end(), [&](std::string_view p) {
-        return cTag.substr(0, p.size()) == p;
+        return Same(cTag.substr(0, p.size()), p);
       });
     case TestKind::kFieldAt:
       for (std::size_t i = 0; i < test.position_count; ++i) {
