@@ -56,10 +56,14 @@ constexpr RuleTest FieldAt(std::string_view text, Positions... positions) {
 }
 
 // a == b. A field passes dozens of tests with texts of a few bytes, whose
-// lengths are not known when this is compiled: the length and the first
-// byte decide most of them without calling memcmp.
+// lengths are not known when this is compiled: comparing them byte by byte
+// in place is much cheaper than a call of memcmp.
 bool Same(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 
 bool TextAt(std::string_view field, std::size_t position,
