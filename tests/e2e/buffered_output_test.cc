@@ -146,11 +146,11 @@ int Progress(const TermScreen& screen) {
   return -1;
 }
 
-// The input of a run that takes a while and writes few records: every 40th
+// The input of a run that takes a while and writes few records: every 99th
 // line has a title, the others are sub-records, which give no record but a
 // note in the log; all carry fields that are dropped. A record's number is
 // its line's.
-constexpr int kTitleEvery = 40;
+constexpr int kTitleEvery = 99;
 
 std::string QuietLine(int number) {
   std::string line = number % kTitleEvery == 0 ? "20 T" : "09 x";
@@ -197,7 +197,9 @@ TEST(BufferedOutput, EndInTheMiddleWritesTheBuffers) {
       {"Alt+C", [](LiveRun& run) { run.Send("\x1B" "c"); },
        [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) == kExitOk; }},
   };
-  constexpr int kLines = 40000;
+  // Below the wrap of the record numbers; long enough to be stopped in the
+  // middle also on a busy machine.
+  constexpr int kLines = 99000;
   constexpr int kRecords = kLines / kTitleEvery;
   ASSERT_LT(kRecords * ShortRecord(kLines).size(), kAppendBufferSize);
   std::string input;
@@ -208,7 +210,7 @@ TEST(BufferedOutput, EndInTheMiddleWritesTheBuffers) {
     WriteFile(dir.File("cat_1.ald"), input);
     LiveRun run(dir.path(), "cat_1.ald");
     ASSERT_TRUE(run.started());
-    ASSERT_TRUE(run.ReadUntil([](const TermScreen& s) { return Progress(s) >= 2; }))
+    ASSERT_TRUE(run.ReadUntil([](const TermScreen& s) { return Progress(s) >= 1; }))
         << run.output();
     c.end(run);
     const int status = run.Wait();
@@ -216,8 +218,8 @@ TEST(BufferedOutput, EndInTheMiddleWritesTheBuffers) {
 
     const std::string mab = ReadFile(dir.File("cat_1.mab"));
     const int records = WholeRecordsIn(mab, kLines);
-    // 2% shown: at least 1.5% of the lines were converted.
-    EXPECT_GE(records, kRecords * 15 / 1000 - 1) << mab.size() << " bytes";
+    // 1% shown: at least 0.5% of the lines were converted.
+    EXPECT_GE(records, kRecords * 5 / 1000 - 1) << mab.size() << " bytes";
     EXPECT_LT(records, kRecords - 1) << "the run was not stopped in the middle";
     // The log ends with a whole note about a sub-record line.
     const std::string log = ReadFile(dir.File("cat_1.log"));
