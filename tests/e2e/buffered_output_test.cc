@@ -157,6 +157,9 @@ std::string QuietLine(int number) {
   for (int i = 0; i < 20; ++i) line += std::string(1, '\0') + "0c 1234567";
   return line + kCrLf;
 }
+// The end of the note that the log gets for every sub-record line.
+const std::string kSubRecordNote = ": 010 x -> x\r\n";
+
 std::string ShortRecord(int number) {
   char header[64];
   std::snprintf(header, sizeof header, "### %05dnM2.01000024      h", number);
@@ -221,11 +224,17 @@ TEST(BufferedOutput, EndInTheMiddleWritesTheBuffers) {
     // 1% shown: at least 0.5% of the lines were converted.
     EXPECT_GE(records, kRecords * 5 / 1000 - 1) << mab.size() << " bytes";
     EXPECT_LT(records, kRecords - 1) << "the run was not stopped in the middle";
-    // The log ends with a whole note about a sub-record line.
+    // The log ends with a whole message, and holds the notes of all the
+    // sub-record lines before the last record in the output.
     const std::string log = ReadFile(dir.File("cat_1.log"));
-    const std::string last = ": 010 x -> x" + kCrLf;
-    ASSERT_GE(log.size(), last.size());
-    EXPECT_EQ(log.substr(log.size() - last.size()), last);
+    ASSERT_GE(log.size(), kCrLf.size());
+    EXPECT_EQ(log.substr(log.size() - kCrLf.size()), kCrLf);
+    size_t notes = 0;
+    for (size_t at = log.find(kSubRecordNote); at != std::string::npos;
+         at = log.find(kSubRecordNote, at + 1)) {
+      ++notes;
+    }
+    EXPECT_GE(notes, static_cast<size_t>(records) * (kTitleEvery - 1));
   }
 }
 
