@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstddef>
 #include <iterator>
 #include <span>
@@ -298,11 +300,40 @@ void Apply(const RuleAction& action, std::string& cField, RecordBuffer& rb) {
   }
 }
 
+// The rules whose test can hold for a tag that begins with a given byte, as
+// a bit per row of the chain: a tag test needs that byte at the start of
+// one of its texts (none of which is empty); a field test may hold for any
+// tag. Taking the rows of the set bits in ascending order is the chain's
+// order, so the first rule that holds is the same.
+using RuleSet = std::uint32_t;
+static_assert(std::size(kOldRules) <= 32, "a RuleSet has a bit per rule");
+
+constexpr std::array<RuleSet, 257> MakeCandidates() {
+  std::array<RuleSet, 257> sets{};  // [256]: the empty tag
+  for (std::size_t r = 0; r < std::size(kOldRules); ++r) {
+    const RuleTest& test = kOldRules[r].test;
+    const RuleSet bit = RuleSet{1} << r;
+    if (test.kind == TestKind::kFieldAt) {
+      for (RuleSet& set : sets) set |= bit;
+      continue;
+    }
+    for (std::size_t i = 0; i < test.text_count; ++i) {
+      sets[static_cast<unsigned char>(test.texts[i][0])] |= bit;
+    }
+  }
+  return sets;
+}
+
+constexpr std::array<RuleSet, 257> kCandidates = MakeCandidates();
+
 }  // namespace
 
 int ConvertOldField(std::string& cField, std::string_view cTag,
                     RecordBuffer& rb) {
-  for (const OldRule& rule : kOldRules) {
+  RuleSet candidates =
+      kCandidates[cTag.empty() ? 256 : static_cast<unsigned char>(cTag[0])];
+  for (; candidates != 0; candidates &= candidates - 1) {
+    const OldRule& rule = kOldRules[std::countr_zero(candidates)];
     // cTag may look into cField: it is read only before the action.
     if (Holds(rule.test, cField, cTag)) {
       Apply(rule.action, cField, rb);
