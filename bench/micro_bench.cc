@@ -7,8 +7,13 @@
 // the end; the console is the screen model alone (no terminal). The fields
 // are typical of the benchmark corpus (bench/gen_corpus.cc); the "logged"
 // sets hold fields that no rule takes, so each costs one log line.
+//
+// The benchmarks that write files run twice: /0 appends with one open,
+// append and close per message or record, /1 through the append buffers
+// that a conversion run uses (runtime/append_files.h).
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +25,7 @@
 #include "app/record.h"
 #include "app/run_state.h"
 #include "app/xwrite.h"
+#include "runtime/append_files.h"
 #include "runtime/console.h"
 #include "runtime/settings.h"
 
@@ -103,6 +109,7 @@ class RunFiles {
   }
   // Empties both files, so that a long run does not fill the disk.
   void Truncate() const {
+    (void)CloseAppendFiles();
     for (const char* name : {"/cat_1.log", "/cat_1.mab"}) {
       if (FILE* f = std::fopen((dir_ + name).c_str(), "wb")) std::fclose(f);
     }
@@ -117,8 +124,16 @@ RunFiles& Files() {
   return files;
 }
 
+// Turns on appending through buffers, until `b` is reset, when the
+// benchmark's argument is 1.
+void StartBuffering(const benchmark::State& state, std::optional<AppendBuffering>& b) {
+  if (state.range(0) == 1) b.emplace([](std::string_view) {});
+}
+
 void ConvertFields(benchmark::State& state, const std::vector<std::string>& fields, bool ald) {
   Files();
+  std::optional<AppendBuffering> buffering;
+  StartBuffering(state, buffering);
   RecordBuffer rb;
   int64_t bytes = 0;
   for (auto _ : state) {
@@ -129,6 +144,7 @@ void ConvertFields(benchmark::State& state, const std::vector<std::string>& fiel
   for (const std::string& f : fields) bytes += static_cast<int64_t>(f.size());
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(fields.size()));
   state.SetBytesProcessed(state.iterations() * bytes);
+  buffering.reset();
   Files().Truncate();
 }
 
@@ -136,10 +152,10 @@ void BM_ConvertFieldAld(benchmark::State& state) { ConvertFields(state, kAldFiel
 void BM_ConvertFieldOld(benchmark::State& state) { ConvertFields(state, kOldFields, false); }
 void BM_ConvertFieldAldLogged(benchmark::State& state) { ConvertFields(state, kAldLogged, true); }
 void BM_ConvertFieldOldLogged(benchmark::State& state) { ConvertFields(state, kOldLogged, false); }
-BENCHMARK(BM_ConvertFieldAld);
-BENCHMARK(BM_ConvertFieldOld);
-BENCHMARK(BM_ConvertFieldAldLogged);
-BENCHMARK(BM_ConvertFieldOldLogged);
+BENCHMARK(BM_ConvertFieldAld)->Arg(0);
+BENCHMARK(BM_ConvertFieldOld)->Arg(0);
+BENCHMARK(BM_ConvertFieldAldLogged)->Arg(0)->Arg(1);
+BENCHMARK(BM_ConvertFieldOldLogged)->Arg(0)->Arg(1);
 
 // The field lines of a typical converted record, in order of arrival.
 const std::vector<std::string> kRecordLines = {
@@ -182,6 +198,8 @@ BENCHMARK(BM_FormatRecord);
 // which appends it to the output file.
 void AssembleLines(benchmark::State& state, const std::string& line, bool ald) {
   Files().Truncate();
+  std::optional<AppendBuffering> buffering;
+  StartBuffering(state, buffering);
   RecordBuffer rb;
   for (auto _ : state) {
     AssembleLine(line, rb, ald);
@@ -194,13 +212,14 @@ void AssembleLines(benchmark::State& state, const std::string& line, bool ald) {
   }
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(line.size()));
+  buffering.reset();
   Files().Truncate();
 }
 
 void BM_AssembleLineAld(benchmark::State& state) { AssembleLines(state, JoinFields(kAldFields), true); }
 void BM_AssembleLineOld(benchmark::State& state) { AssembleLines(state, JoinFields(kOldFields), false); }
-BENCHMARK(BM_AssembleLineAld);
-BENCHMARK(BM_AssembleLineOld);
+BENCHMARK(BM_AssembleLineAld)->Arg(0)->Arg(1);
+BENCHMARK(BM_AssembleLineOld)->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace trelvan
