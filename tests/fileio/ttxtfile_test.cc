@@ -251,7 +251,9 @@ TEST_F(TTxtFileTest, LineEditing) {
       EXPECT_EQ(file_.cLine, text);  // the deleted line's text
       EXPECT_EQ(file_.nLine, c.line > 1 ? c.line - 1 : 1);
     }
-    if (c.op == 'I') EXPECT_EQ(file_.nLine, c.line);
+    if (c.op == 'I') {
+      EXPECT_EQ(file_.nLine, c.line);
+    }
     EXPECT_EQ(file_.nMode, 18);
     file_.Close();
   }
