@@ -1,7 +1,9 @@
 #include "runtime/list.h"
 
+#include <string_view>
 #include <utility>
 
+#include "runtime/settings.h"
 #include "runtime/text.h"
 
 namespace trelvan {
@@ -89,10 +91,31 @@ void AEVAL(List& aList, const std::function<void(const Value&, long long)>& fn) 
 }
 
 std::vector<std::string>& ASORT(std::vector<std::string>& aList) {
-  QuickSort(aList, 0, static_cast<long long>(aList.size()) - 1,
-            [](const std::string& a, const std::string& b) {
-              return CompareText(a, b) < 0;
-            });
+  // The quicksort runs over (view, position) pairs, which it swaps cheaply;
+  // it makes the same comparisons and the same swaps as over the texts, and
+  // the texts are then moved once into the order it gave.
+  struct Entry {
+    std::string_view text;
+    size_t position;
+  };
+  thread_local std::vector<Entry> entries;
+  thread_local std::vector<std::string> moved;
+  entries.clear();
+  for (size_t i = 0; i < aList.size(); ++i) entries.push_back({aList[i], i});
+  const long long ub = static_cast<long long>(entries.size()) - 1;
+  if (ExactSetting()) {
+    QuickSort(entries, 0, ub, [](const Entry& a, const Entry& b) {
+      return CompareTextExact(a.text, b.text) < 0;
+    });
+  } else {
+    QuickSort(entries, 0, ub, [](const Entry& a, const Entry& b) {
+      return CompareText(a.text, b.text) < 0;
+    });
+  }
+  moved.clear();
+  for (const Entry& e : entries) moved.push_back(std::move(aList[e.position]));
+  aList.swap(moved);
+  moved.clear();
   return aList;
 }
 

@@ -11,6 +11,8 @@
 #ifndef TRELVAN_RUNTIME_TEXT_H_
 #define TRELVAN_RUNTIME_TEXT_H_
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -90,6 +92,29 @@ bool EMPTY(std::string_view cText);
 // disregarded, then unsigned bytes decide, and a shorter text that agrees
 // over its length ranks first. Returns <0, 0 or >0.
 int CompareText(std::string_view a, std::string_view b);
+// CompareText with the exact setting on, whatever the setting is: the bytes
+// over the shorter text's length decide; when they agree, the longer text
+// ranks equal if the rest of it is all spaces and after the shorter one
+// otherwise. Inline, for the sort of the field lines of every record, where
+// the first bytes (the tag) nearly always decide.
+inline int CompareTextExact(std::string_view a, std::string_view b) {
+  const size_t common = a.size() < b.size() ? a.size() : b.size();
+  const unsigned char* pa = reinterpret_cast<const unsigned char*>(a.data());
+  const unsigned char* pb = reinterpret_cast<const unsigned char*>(b.data());
+  size_t i = 0;
+  for (; i < common && i < 4; ++i) {
+    if (pa[i] != pb[i]) return pa[i] < pb[i] ? -1 : 1;
+  }
+  if (i < common) {
+    const int r = std::memcmp(pa + i, pb + i, common - i);
+    if (r != 0) return r < 0 ? -1 : 1;
+  }
+  const std::string_view longer = a.size() > b.size() ? a : b;
+  for (size_t k = common; k < longer.size(); ++k) {
+    if (longer[k] != ' ') return a.size() > b.size() ? 1 : -1;
+  }
+  return 0;
+}
 bool TextEq(std::string_view a, std::string_view b);  // a = b
 bool TextNe(std::string_view a, std::string_view b);  // a != b
 bool TextLt(std::string_view a, std::string_view b);  // a < b

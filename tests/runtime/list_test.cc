@@ -124,6 +124,36 @@ TEST_F(ListTest, AsortSortsLargerListsByBytes) {
   EXPECT_EQ((std::vector<std::string>{"", "A", "a", "z", "\xE4"}), high);
 }
 
+// The texts come out in the order the same quicksort gives them as values
+// (ASORT of a list), over lines that rank equal in groups (they differ only
+// in trailing spaces), so the order of equal elements is compared too; with
+// the exact setting on and off.
+TEST_F(ListTest, AsortOfTextsGivesTheOrderOfTextValues) {
+  std::vector<std::string> texts;
+  unsigned seed = 7;
+  for (int i = 0; i < 300; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    std::string line = std::to_string(100 + (seed >> 16) % 7 * 111) + " ";
+    line += static_cast<char>('a' + (seed >> 8) % 3);
+    if ((seed >> 12) % 5 == 0) line += "\xE4";
+    line.append((seed >> 4) % 4, ' ');
+    texts.push_back(line);
+  }
+  for (const bool exact : {true, false}) {
+    SCOPED_TRACE(exact);
+    (void)SET(kSetExact, Value(exact));
+    List values;
+    for (const std::string& t : texts) values.push_back(Value(t));
+    ASORT(values);
+    std::vector<std::string> sorted = texts;
+    ASORT(sorted);
+    ASSERT_EQ(values.size(), sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) {
+      EXPECT_EQ(values[i].Text(), sorted[i]) << i;
+    }
+  }
+}
+
 TEST_F(ListTest, AsortValues) {
   List texts = {Value("b"), Value("a "), Value("a"), Value("c")};
   ASORT(texts);

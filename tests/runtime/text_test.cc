@@ -314,6 +314,54 @@ TEST_F(TextTest, ComparisonUnderExactSetting) {
   EXPECT_LT(CompareText(std::string("a\0", 2), "a "), 0);
 }
 
+// The inline comparison of the field-line sort against the general one with
+// the exact setting on, both ways round: pairs decided in the first four
+// bytes and behind them, by bytes >= 0x80, NUL and TAB, by a prefix, and by
+// trailing spaces of either text.
+TEST_F(TextTest, ExactComparisonAgreesWithTheGeneralOne) {
+  const std::string pairs[][2] = {
+      {"", ""},
+      {"", "   "},
+      {"", "a"},
+      {"a", "b"},
+      {"331 b", "331 a"},
+      {"100", "100 a"},
+      {"100 ", "100"},
+      {"100  ", "100 a"},
+      {"700 Meier", "700 Meier   "},
+      {"700 Meier", "700 Meier  x"},
+      {"700 Meier ", "700 Meier\t"},
+      {"700 Mei\xE4r", "700 Meizr"},
+      {"\xE4", "z"},
+      {"\x80" "bc", "\x7F" "bc"},
+      {"ab\xFF", "ab"},
+      {"AB", "ab"},
+      {"a ", "a  x"},
+      {"4251 a long line that agrees far behind the tag / 1",
+       "4251 a long line that agrees far behind the tag / 2"},
+      {"4251 a long line that agrees far behind the tag",
+       "4251 a long line that agrees far behind the tag    "},
+      {std::string("a\0", 2), "a "},
+      {std::string("a\0", 2), std::string("a\0", 2)},
+      {std::string("ab\0c", 4), std::string("ab\0d", 4)},
+  };
+  const auto sign = [](int r) { return (r > 0) - (r < 0); };
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(p[0] + "|" + p[1]);
+    EXPECT_EQ(sign(CompareText(p[0], p[1])), CompareTextExact(p[0], p[1]));
+    EXPECT_EQ(sign(CompareText(p[1], p[0])), CompareTextExact(p[1], p[0]));
+  }
+}
+
+// It compares as with the exact setting on even when the setting is off.
+TEST_F(TextTest, ExactComparisonIgnoresTheSetting) {
+  (void)SET(kSetExact, Value(false));
+  EXPECT_EQ(0, CompareText("abc", "ab"));
+  EXPECT_EQ(1, CompareTextExact("abc", "ab"));
+  EXPECT_EQ(-1, CompareTextExact("ab", "abc"));
+  EXPECT_EQ(0, CompareTextExact("00", "00 "));
+}
+
 TEST_F(TextTest, IdentityIgnoresTheSetting) {
   EXPECT_FALSE(TextIdentical("abc", "abc "));
   EXPECT_FALSE(TextIdentical("00", "00 "));
