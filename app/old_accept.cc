@@ -1,5 +1,9 @@
 #include "app/old_accept.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -11,14 +15,29 @@
 namespace trelvan {
 namespace {
 
-// The accepted MAB2 tags, each between two "#". The two empty slots ("##"
-// after 347 and after 471) belong to the list: membership is plain
-// containment in this text, so "7##" and "1##" are accepted too.
-constexpr std::string_view kAcceptedTags =
-    "#089#100#101#104#200#304#310#331#333#335#340#341#342#343#344#345#346"
-    "#347##359#403#410#411#412#425#433#434#435#437#451#461#471##501#535#540"
-    "#541#542#544#551#575#700#710#750#";
+using internal::kAcceptedTags;
 static_assert(kAcceptedTags.size() == 171);
+
+// The distinct three-byte pieces of kAcceptedTags, each as a number (first
+// byte highest), in ascending order.
+constexpr uint32_t Pack3(unsigned char a, unsigned char b, unsigned char c) {
+  return (uint32_t{a} << 16) | (uint32_t{b} << 8) | uint32_t{c};
+}
+
+constexpr size_t kPieceCount = kAcceptedTags.size() - 2;
+
+constexpr std::array<uint32_t, kPieceCount> MakeSortedPieces() {
+  std::array<uint32_t, kPieceCount> pieces{};
+  for (size_t i = 0; i < kPieceCount; ++i) {
+    pieces[i] = Pack3(static_cast<unsigned char>(kAcceptedTags[i]),
+                      static_cast<unsigned char>(kAcceptedTags[i + 1]),
+                      static_cast<unsigned char>(kAcceptedTags[i + 2]));
+  }
+  std::sort(pieces.begin(), pieces.end());
+  return pieces;
+}
+
+constexpr std::array<uint32_t, kPieceCount> kSortedPieces = MakeSortedPieces();
 
 constexpr std::string_view kStatementMark = " ; ";
 
@@ -63,10 +82,18 @@ void MediaFromCarrier(std::string_view cField, RecordBuffer& rb) {
 
 }  // namespace
 
+bool internal::IsAcceptedTag(std::string_view cTag) {
+  if (cTag.size() != 3) return kAcceptedTags.find(cTag) != std::string_view::npos;
+  const uint32_t key = Pack3(static_cast<unsigned char>(cTag[0]),
+                             static_cast<unsigned char>(cTag[1]),
+                             static_cast<unsigned char>(cTag[2]));
+  return std::binary_search(kSortedPieces.begin(), kSortedPieces.end(), key);
+}
+
 void AcceptOldField(std::string cField, RecordBuffer& rb) {
   if (EMPTY(cField)) return;
   const std::string_view cTag = std::string_view(cField).substr(0, 3);
-  if (kAcceptedTags.find(cTag) == std::string_view::npos) {
+  if (!internal::IsAcceptedTag(cTag)) {
     XOUT(STR(static_cast<double>(rb.nRecord + 1), 6, 0) + ": " + cField,
          false);
     return;

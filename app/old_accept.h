@@ -6,6 +6,7 @@
 #define TRELVAN_APP_OLD_ACCEPT_H_
 
 #include <string>
+#include <string_view>
 
 #include "app/record.h"
 
@@ -23,6 +24,22 @@ namespace trelvan {
 // - A refused field is logged as STR(nRecord + 1, 6, 0) + ": " + cField
 //   (log only) and left out.
 void AcceptOldField(std::string cField, RecordBuffer& rb);
+
+namespace internal {
+
+// The accepted MAB2 tags, each between two "#". The two empty slots ("##"
+// after 347 and after 471) belong to the list: membership is plain
+// containment in this text, so "7##" and "1##" are accepted too.
+inline constexpr std::string_view kAcceptedTags =
+    "#089#100#101#104#200#304#310#331#333#335#340#341#342#343#344#345#346"
+    "#347##359#403#410#411#412#425#433#434#435#437#451#461#471##501#535#540"
+    "#541#542#544#551#575#700#710#750#";
+
+// Whether kAcceptedTags contains cTag. A tag of three bytes, the usual
+// case, is looked up among the three-byte pieces of the list.
+bool IsAcceptedTag(std::string_view cTag);
+
+}  // namespace internal
 
 }  // namespace trelvan
 

@@ -1,6 +1,7 @@
 #include "app/old_accept.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,34 @@ namespace trelvan {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// The lookup of a tag agrees with plain containment in the list for every
+// tag of up to three bytes over the bytes the list holds and some it does
+// not ("#" pieces, the empty slots, tags of the list, prefixes, letters,
+// blanks, NUL and bytes >= 0x80), and the list's own pieces are all found.
+TEST(AcceptedTag, LookupIsContainmentInTheList) {
+  const std::string alphabet = std::string("#0123456789a \xE4\xFF") + '\0';
+  std::vector<std::string> tags = {""};
+  for (size_t length = 1; length <= 3; ++length) {
+    std::vector<std::string> longer;
+    for (const std::string& t : tags) {
+      if (t.size() != length - 1) continue;
+      for (const char c : alphabet) longer.push_back(t + c);
+    }
+    tags.insert(tags.end(), longer.begin(), longer.end());
+  }
+  for (size_t i = 0; i + 3 <= internal::kAcceptedTags.size(); ++i) {
+    tags.emplace_back(internal::kAcceptedTags.substr(i, 3));
+  }
+  for (const std::string& tag : tags) {
+    const bool contained =
+        internal::kAcceptedTags.find(tag) != std::string_view::npos;
+    EXPECT_EQ(contained, internal::IsAcceptedTag(tag)) << "tag \"" << tag << "\"";
+  }
+  EXPECT_TRUE(internal::IsAcceptedTag("7##"));
+  EXPECT_TRUE(internal::IsAcceptedTag("750"));
+  EXPECT_FALSE(internal::IsAcceptedTag("751"));
+}
 
 // Points LOGFILE at a fresh file for one test and restores it afterwards.
 class OldAcceptTest : public ::testing::Test {
