@@ -113,7 +113,10 @@ void AssembleLine(std::string cRest, RecordBuffer& rb, bool lAldKind) {
   TRELVAN_ROUTINE("ASSEMBLELINE");
   CompletePreviousRecord(rb);
   NoteVolumes(cRest, rb, lAldKind);
-  std::replace(cRest.begin(), cRest.end(), '_', kNotSign);
+  for (size_t p = cRest.find('_'); p != std::string::npos;
+       p = cRest.find('_', p + 1)) {
+    cRest[p] = kNotSign;
+  }
   NoteSubRecord(cRest, rb);
   rb.cRecordId.clear();
   // Step 6: the fields, in line order; every line yields at least one.
