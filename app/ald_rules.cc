@@ -1,7 +1,11 @@
 #include "app/ald_rules.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -38,13 +42,42 @@ struct AldField {
 
 using RuleTestFn = bool(const AldField&);
 using RuleActionFn = void(AldField&);
-using RuleTest = RuleTestFn*;
 
-// One row of the chain. Test and action are references, so a row without
-// either does not compile.
+// A set of first bytes of cTag: bit b for byte b, bit 256 for the empty tag.
+struct ByteSet {
+  uint64_t words[5] = {};
+
+  constexpr void Add(unsigned b) { words[b / 64] |= uint64_t{1} << (b % 64); }
+  constexpr bool Has(unsigned b) const {
+    return (words[b / 64] >> (b % 64)) & 1;
+  }
+};
+
+constexpr unsigned kEmptyTag = 256;
+
+constexpr ByteSet AnyFirstByte() {
+  ByteSet set;
+  for (unsigned b = 0; b <= kEmptyTag; ++b) set.Add(b);
+  return set;
+}
+
+constexpr ByteSet FirstBytesOf(std::initializer_list<char> bytes) {
+  ByteSet set;
+  for (const char c : bytes) set.Add(static_cast<unsigned char>(c));
+  return set;
+}
+
+// A rule test: whether it holds, and the first bytes of cTag for which it
+// can hold at all (used only to skip rows that cannot fire).
+struct RuleTest {
+  RuleTestFn* holds;
+  ByteSet first;
+};
+
+// One row of the chain.
 struct AldRule {
   int number;
-  RuleTestFn& test;
+  RuleTest test;
   RuleActionFn& action;
 };
 
@@ -57,46 +90,98 @@ struct Lit {
 };
 
 // ---- Tests -----------------------------------------------------------------
+// Each test is a RuleTest: the function that decides and the first bytes of
+// cTag for which it can hold. A tag test needs the first byte of one of its
+// literals (none is empty); a test of cField may hold for any tag.
 
-// cTag is exactly one of the literals.
 template <Lit... kTags>
-bool TagIs(const AldField& f) {
+bool TagIsHolds(const AldField& f) {
   return ((f.cTag == kTags.View()) || ...);
 }
 
-// cTag starts with one of the literals.
 template <Lit... kPrefixes>
-bool TagStartsWith(const AldField& f) {
+bool TagStartsWithHolds(const AldField& f) {
   return ((f.cTag.substr(0, kPrefixes.View().size()) == kPrefixes.View()) ||
           ...);
 }
 
-// Characters kPos to kPos + LEN(kText) - 1 of cField are exactly kText.
 template <size_t kPos, Lit kText>
-bool TextAt(const AldField& f) {
+bool TextAtHolds(const AldField& f) {
   return TextAtIs(f.cField, kPos, kText.View());
 }
 
-// The first character of cField is one of the bytes of kBytes.
 template <Lit kBytes>
-bool FirstCharIn(const AldField& f) {
+bool FirstCharInHolds(const AldField& f) {
   return !f.cField.empty() &&
          kBytes.View().find(f.cField.front()) != std::string_view::npos;
 }
 
-template <RuleTest... kTests>
-bool AnyOf(const AldField& f) {
-  return (kTests(f) || ...);
+template <const RuleTest&... kTests>
+bool AnyOfHolds(const AldField& f) {
+  return (kTests.holds(f) || ...);
 }
 
-template <RuleTest... kTests>
-bool AllOf(const AldField& f) {
-  return (kTests(f) && ...);
+template <const RuleTest&... kTests>
+bool AllOfHolds(const AldField& f) {
+  return (kTests.holds(f) && ...);
 }
 
-bool RecordIdEmpty(const AldField& f) { return EMPTY(f.rb.cRecordId); }
+template <const RuleTest&... kTests>
+constexpr ByteSet UnionOfFirst() {
+  ByteSet set;
+  for (const RuleTest& t : {kTests...}) {
+    for (int w = 0; w < 5; ++w) set.words[w] |= t.first.words[w];
+  }
+  return set;
+}
 
-bool FieldNotEmpty(const AldField& f) { return !EMPTY(f.cField); }
+template <const RuleTest&... kTests>
+constexpr ByteSet IntersectionOfFirst() {
+  ByteSet set = AnyFirstByte();
+  for (const RuleTest& t : {kTests...}) {
+    for (int w = 0; w < 5; ++w) set.words[w] &= t.first.words[w];
+  }
+  return set;
+}
+
+// The first bytes of the literals of a tag test, none of which may be empty.
+template <Lit... kTexts>
+constexpr ByteSet FirstBytesOfLiterals() {
+  static_assert(((kTexts.View().size() > 0) && ...),
+                "a tag test names non-empty texts");
+  return FirstBytesOf({kTexts.text[0]...});
+}
+
+// cTag is exactly one of the literals.
+template <Lit... kTags>
+constexpr RuleTest TagIs{&TagIsHolds<kTags...>,
+                         FirstBytesOfLiterals<kTags...>()};
+
+// cTag starts with one of the literals.
+template <Lit... kPrefixes>
+constexpr RuleTest TagStartsWith{&TagStartsWithHolds<kPrefixes...>,
+                                 FirstBytesOfLiterals<kPrefixes...>()};
+
+// Characters kPos to kPos + LEN(kText) - 1 of cField are exactly kText.
+template <size_t kPos, Lit kText>
+constexpr RuleTest TextAt{&TextAtHolds<kPos, kText>, AnyFirstByte()};
+
+// The first character of cField is one of the bytes of kBytes.
+template <Lit kBytes>
+constexpr RuleTest FirstCharIn{&FirstCharInHolds<kBytes>, AnyFirstByte()};
+
+template <const RuleTest&... kTests>
+constexpr RuleTest AnyOf{&AnyOfHolds<kTests...>, UnionOfFirst<kTests...>()};
+
+template <const RuleTest&... kTests>
+constexpr RuleTest AllOf{&AllOfHolds<kTests...>,
+                         IntersectionOfFirst<kTests...>()};
+
+bool RecordIdEmptyHolds(const AldField& f) { return EMPTY(f.rb.cRecordId); }
+constexpr RuleTest RecordIdEmpty{&RecordIdEmptyHolds, AnyFirstByte()};
+
+bool FieldNotEmptyHolds(const AldField& f) { return !EMPTY(f.cField); }
+constexpr RuleTest FieldNotEmpty{&FieldNotEmptyHolds, AnyFirstByte()};
 
 // ---- Actions ---------------------------------------------------------------
 
@@ -368,18 +453,60 @@ constexpr bool RulesWellFormed() {
 }
 static_assert(RulesWellFormed(), "the ALD rule table must hold rules 1 to 56 in order");
 
+// The rows whose test can hold for a tag that begins with a given byte (256:
+// the empty tag), a bit per row. Taking the rows of the set bits in
+// ascending order is the chain's order, so the first rule that holds is the
+// same as when every row is tried.
+using RuleSet = uint64_t;
+static_assert(std::size(kAldRules) <= 64, "a RuleSet has a bit per rule");
+
+constexpr std::array<RuleSet, 257> MakeCandidates() {
+  std::array<RuleSet, 257> sets{};
+  for (size_t r = 0; r < std::size(kAldRules); ++r) {
+    for (unsigned b = 0; b <= kEmptyTag; ++b) {
+      if (kAldRules[r].test.first.Has(b)) sets[b] |= RuleSet{1} << r;
+    }
+  }
+  return sets;
+}
+
+constexpr std::array<RuleSet, 257> kCandidates = MakeCandidates();
+
 }  // namespace
 
 int ConvertAldField(std::string& cField, std::string_view cTag,
                     RecordBuffer& rb) {
   AldField field{cField, cTag, rb};
-  for (const AldRule& rule : kAldRules) {
-    if (rule.test(field)) {
+  RuleSet candidates =
+      kCandidates[cTag.empty() ? kEmptyTag : static_cast<unsigned char>(cTag[0])];
+  for (; candidates != 0; candidates &= candidates - 1) {
+    const AldRule& rule = kAldRules[std::countr_zero(candidates)];
+    if (rule.test.holds(field)) {
       rule.action(field);
       return rule.number;
     }
   }
   return 0;
 }
+
+namespace internal {
+
+int FirstAldRuleThatHolds(std::string cField, std::string_view cTag,
+                          RecordBuffer& rb, bool lByFirstByte) {
+  const AldField field{cField, cTag, rb};
+  RuleSet candidates = ~RuleSet{0};
+  if (lByFirstByte) {
+    candidates =
+        kCandidates[cTag.empty() ? kEmptyTag : static_cast<unsigned char>(cTag[0])];
+  }
+  for (size_t r = 0; r < std::size(kAldRules); ++r) {
+    if (((candidates >> r) & 1) && kAldRules[r].test.holds(field)) {
+      return kAldRules[r].number;
+    }
+  }
+  return 0;
+}
+
+}  // namespace internal
 
 }  // namespace trelvan

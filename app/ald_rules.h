@@ -23,6 +23,17 @@ namespace trelvan {
 int ConvertAldField(std::string& cField, std::string_view cTag,
                     RecordBuffer& rb);
 
+namespace internal {
+
+// The number of the first rule whose test holds for cField (prepared, cTag
+// = LEFT(cField, 3) of it), or 0; no action runs. With lByFirstByte only
+// the rows that ConvertAldField tries for the tag's first byte are tested,
+// otherwise every row.
+int FirstAldRuleThatHolds(std::string cField, std::string_view cTag,
+                          RecordBuffer& rb, bool lByFirstByte);
+
+}  // namespace internal
+
 }  // namespace trelvan
 
 #endif  // TRELVAN_APP_ALD_RULES_H_

@@ -1,6 +1,8 @@
 #include "app/ald_rules.h"
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,42 @@ int PrepareAndConvert(std::string& field, RecordBuffer& rb) {
 }
 
 class AldRulesTest : public ConversionTest {};
+
+// The rows tried for a tag's first byte give the same first rule as trying
+// every row, for fields made of every tag of one to three bytes over the
+// bytes the tag tests name (and others: blank, control and high bytes),
+// each followed by texts that the field tests look for, with and without a
+// record identifier. Every rule of the chain is the answer for some field.
+TEST(AldRuleDispatch, SameFirstRuleAsTheWholeChain) {
+  const std::string bytes =
+      std::string("0123456789ABCDFGLMNPSUZabcghlnpstuy \x01\x03\xE4");
+  const std::string suffixes[] = {"", " x", "20 Titel", "3n", "00 4711",
+                                  "9DF", "9A y"};
+  std::vector<std::string> tags = {""};
+  for (const char a : bytes) {
+    tags.push_back(std::string(1, a));
+    for (const char b : bytes) {
+      tags.push_back(std::string{a, b});
+      for (const char c : bytes) tags.push_back(std::string{a, b, c});
+    }
+  }
+  std::set<int> fired;
+  for (const std::string& tag : tags) {
+    for (const std::string& suffix : suffixes) {
+      const std::string field = tag + suffix;
+      const std::string cTag = field.substr(0, 3);
+      for (const char* id : {"", "4711"}) {
+        RecordBuffer rb;
+        rb.cRecordId = id;
+        const int whole = internal::FirstAldRuleThatHolds(field, cTag, rb, false);
+        const int indexed = internal::FirstAldRuleThatHolds(field, cTag, rb, true);
+        ASSERT_EQ(whole, indexed) << "field \"" << field << "\" id " << id;
+        fired.insert(whole);
+      }
+    }
+  }
+  for (int rule = 1; rule <= 56; ++rule) EXPECT_EQ(1u, fired.count(rule)) << rule;
+}
 
 // Single fields: the rule that takes them, the field line left, and the
 // record identifier afterwards. Log lines are checked in the tests below.
