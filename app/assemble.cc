@@ -1,8 +1,9 @@
 #include "app/assemble.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/field.h"
 #include "app/field_text.h"
@@ -44,11 +45,30 @@ bool PassesNoteTest(std::string_view v, std::string_view segment) {
          Differs(v, 1, 2, "00") && Differs(v, 2, 3, "00");
 }
 
+// At most this many texts are kept in rb.spare (a record has a few dozen
+// field lines).
+constexpr size_t kMaxSpareTexts = 64;
+
+// A field text holding `text`, in the storage of a spare text when there is
+// one.
+std::string FieldText(RecordBuffer& rb, std::string_view text) {
+  if (rb.spare.empty()) return std::string(text);
+  std::string field = std::move(rb.spare.back());
+  rb.spare.pop_back();
+  field.assign(text);
+  return field;
+}
+
 // Step 1: the record of the previous line goes to the writer.
 void CompletePreviousRecord(RecordBuffer& rb) {
   if (!rb.aFields.empty()) {
     XWRITE(rb.aFields, rb.nRecord, rb.cMedia, rb.cIsbn, rb.cStatus,
            rb.cRecordId);
+    for (std::string& line : rb.aFields) {
+      if (rb.spare.size() >= kMaxSpareTexts) break;
+      line.clear();
+      rb.spare.push_back(std::move(line));
+    }
     rb.aFields.clear();
     rb.cStatus = "h";
     ++rb.nRecord;
@@ -124,10 +144,10 @@ void AssembleLine(std::string cRest, RecordBuffer& rb, bool lAldKind) {
   for (;;) {
     const size_t p = rest.find(kFieldSeparator);
     if (p == std::string_view::npos) {
-      ConvertField(std::string(rest), rb, lAldKind);
+      ConvertField(FieldText(rb, rest), rb, lAldKind);
       break;
     }
-    ConvertField(std::string(AllTrimView(rest.substr(0, p))), rb, lAldKind);
+    ConvertField(FieldText(rb, AllTrimView(rest.substr(0, p))), rb, lAldKind);
     rest = AllTrimView(rest.substr(p + 1));
   }
 }

@@ -17,6 +17,9 @@ struct RecordBuffer {
   std::string cRecordId;             // record identifier, written as 001
   bool lTitleSeen = false;           // an ALD title field was converted
   long nRecord = 0;                  // records handed to the writer so far
+  // Texts of written field lines, emptied, kept for their storage: the
+  // fields of the next lines are copied into them instead of new texts.
+  std::vector<std::string> spare;
 };
 
 }  // namespace trelvan

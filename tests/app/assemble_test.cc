@@ -222,6 +222,35 @@ TEST_F(AssembleTest, BoundaryClearsThePerRecordValues) {
             "### 00002nM2.01000024      h\r\n100 X\r\n331 B\r\n\r\n");
 }
 
+// The texts of a written record's lines are reused for the fields of the
+// next lines: a long field line is followed by shorter and longer ones of
+// later records, and every record holds exactly its own lines. No more than
+// a bounded number of texts is kept aside, however many lines a record has.
+TEST_F(AssembleTest, LaterRecordsHoldOnlyTheirOwnLines) {
+  RecordBuffer rb;
+  const std::string long_name(300, 'L');
+  std::vector<std::string> lines = {
+      Line({"20 Erster Titel mit einem langen Zusatz", kNul, "40 ", long_name}),
+      Line({"20 B", kNul, "40 X"}),
+      Line({"20 Dritter", kNul, "40 ", long_name, "Z"})};
+  std::string many = "20 Viele";
+  for (int i = 0; i < 200; ++i) many += Line({kNul, "40 Name ", std::to_string(i)});
+  lines.push_back(many);
+  lines.push_back("20 C");
+  ConvertLines(lines, true, rb);
+  const std::string mab = Mab();
+  EXPECT_EQ(mab.substr(0, mab.find("### 00004")),
+            "### 00001nM2.01000024      h\r\n100 " + long_name +
+                "\r\n331 Erster Titel mit einem langen Zusatz\r\n\r\n"
+                "### 00002nM2.01000024      h\r\n100 X\r\n331 B\r\n\r\n"
+                "### 00003nM2.01000024      h\r\n100 " +
+                long_name + "Z\r\n331 Dritter\r\n\r\n");
+  EXPECT_NE(mab.find("100 Name 99\r\n331 Viele\r\n\r\n"
+                     "### 00005nM2.01000024      h\r\n331 C\r\n\r\n"),
+            std::string::npos);
+  EXPECT_LE(rb.spare.size(), 64u);
+}
+
 // After record 99999 the numbers start again at 1.
 TEST_F(AssembleTest, NumbersWrapAfter99999) {
   RecordBuffer rb;
