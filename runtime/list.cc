@@ -1,5 +1,7 @@
 #include "runtime/list.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -94,21 +96,38 @@ std::vector<std::string>& ASORT(std::vector<std::string>& aList) {
   // The quicksort runs over (view, position) pairs, which it swaps cheaply;
   // it makes the same comparisons and the same swaps as over the texts, and
   // the texts are then moved once into the order it gave.
+  // `key`: the first eight bytes of a text of at least eight bytes as a
+  // big-endian number, so that two such texts that differ there compare as
+  // their keys do, without reading the texts.
   struct Entry {
     std::string_view text;
+    uint64_t key;
     size_t position;
+    bool keyed;
   };
   thread_local std::vector<Entry> entries;
   thread_local std::vector<std::string> moved;
   entries.clear();
-  for (size_t i = 0; i < aList.size(); ++i) entries.push_back({aList[i], i});
+  for (size_t i = 0; i < aList.size(); ++i) {
+    const std::string& text = aList[i];
+    uint64_t key = 0;
+    const bool keyed = text.size() >= 8;
+    if (keyed) {
+      for (size_t k = 0; k < 8; ++k) {
+        key = (key << 8) | static_cast<unsigned char>(text[k]);
+      }
+    }
+    entries.push_back({text, key, i, keyed});
+  }
   const long long ub = static_cast<long long>(entries.size()) - 1;
   if (ExactSetting()) {
     QuickSort(entries, 0, ub, [](const Entry& a, const Entry& b) {
+      if (a.keyed && b.keyed && a.key != b.key) return a.key < b.key;
       return CompareTextExact(a.text, b.text) < 0;
     });
   } else {
     QuickSort(entries, 0, ub, [](const Entry& a, const Entry& b) {
+      if (a.keyed && b.keyed && a.key != b.key) return a.key < b.key;
       return CompareText(a.text, b.text) < 0;
     });
   }

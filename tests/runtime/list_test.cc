@@ -137,6 +137,8 @@ TEST_F(ListTest, AsortOfTextsGivesTheOrderOfTextValues) {
     line += static_cast<char>('a' + (seed >> 8) % 3);
     if ((seed >> 12) % 5 == 0) line += "\xE4";
     line.append((seed >> 4) % 4, ' ');
+    // Longer lines: some agree over their first eight bytes and more.
+    if ((seed >> 20) % 3 == 0) line += (seed >> 22) % 2 ? "Name" : "Name \xE4";
     texts.push_back(line);
   }
   for (const bool exact : {true, false}) {
