@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/assemble.h"
+#include "app/field_text.h"
 #include "app/record.h"
 #include "app/run_state.h"
 #include "app/write_report.h"
@@ -136,7 +137,8 @@ void ShowBanner() {
 bool ConvertLines(TTxtFile& file, RecordBuffer& record, int nRow, int nCol) {
   const double nLineCount = file.RecCount();
   while (!file.lEoF()) {
-    std::string cRest = ALLTRIM(file.ReadLine());
+    std::string cRest = file.ReadLine();
+    internal::AllTrimInPlace(cRest);  // ALLTRIM without a second copy
     DEVPOS(nRow, nCol);
     DEVOUT(ProgressText(file.RecNo(), nLineCount));
     AssembleLine(std::move(cRest), record, lAldKind);
