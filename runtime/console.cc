@@ -24,7 +24,7 @@ constexpr std::string_view kKeyPrompt = "Press any key to continue...";
 struct Console {
   Screen screen{kDefaultRows, kDefaultCols};
   ConsoleDevice* device = nullptr;
-  std::deque<int> fed_keys;
+  std::deque<ConsoleInput> fed_keys;  // fed keys and clicks
   std::vector<std::function<void()>> exit_hooks;
   std::vector<std::function<void()>> wait_hooks;
   bool ended = false;
@@ -79,10 +79,10 @@ void RunWaitHooks() {
 int NextKey(int timeout_ms) {
   Console& console = TheConsole();
   if (timeout_ms != 0) RunWaitHooks();
-  if (!console.fed_keys.empty()) {
-    const int code = console.fed_keys.front();
+  while (!console.fed_keys.empty()) {
+    const ConsoleInput input = console.fed_keys.front();
     console.fed_keys.pop_front();
-    return code;
+    if (!input.click) return input.key;  // a fed click is no key
   }
   if (console.device == nullptr) return kKeyNone;
   // A poll lets the terminal catch up; a wait brings it up to date first.
@@ -108,7 +108,31 @@ void ResetConsole(int rows, int cols) {
   console.fed_keys.clear();
 }
 
-void FeedKey(int code) { TheConsole().fed_keys.push_back(code); }
+void FeedKey(int code) { TheConsole().fed_keys.push_back(ConsoleInput{code}); }
+
+void FeedClick(int row, int col) {
+  TheConsole().fed_keys.push_back(ConsoleInput{kKeyNone, true, row, col});
+}
+
+void ReportClicks(bool on) {
+  Console& console = TheConsole();
+  if (console.device != nullptr) console.device->ReportClicks(on);
+}
+
+ConsoleInput WaitKeyOrClick() {
+  Console& console = TheConsole();
+  RunWaitHooks();
+  ConsoleInput input;
+  if (!console.fed_keys.empty()) {
+    input = console.fed_keys.front();
+    console.fed_keys.pop_front();
+  } else if (console.device != nullptr) {
+    console.device->Show(console.screen, true);
+    input = console.device->ReadKeyOrClick();
+  }
+  if (!input.click && input.key == kKeyAltC && CancelSettingOn()) Cancel();
+  return input;
+}
 
 void SCROLL() {
   ConsoleScreen().Clear();

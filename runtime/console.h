@@ -26,6 +26,14 @@
 
 namespace trelvan {
 
+// A key or a mouse click, as WaitKeyOrClick delivers it.
+struct ConsoleInput {
+  int key = 0;         // the key code; 0 for a click and when nothing can come
+  bool click = false;  // a press of the left mouse button on cell (row, col)
+  int row = 0;
+  int col = 0;
+};
+
 // What shows the model and reads the keyboard: the terminal driver.
 class ConsoleDevice {
  public:
@@ -39,6 +47,12 @@ class ConsoleDevice {
   virtual int ReadKey(int timeout_ms) = 0;
   // Puts the terminal back into its normal state; idempotent.
   virtual void Restore() = 0;
+  // Switches the terminal's reports of mouse clicks on or off. ReadKey never
+  // delivers a click, whether or not they are reported.
+  virtual void ReportClicks(bool on) { (void)on; }
+  // The next key or click, waiting as long as it takes; key 0 and no click
+  // when nothing can come any more. Without click reports only keys come.
+  virtual ConsoleInput ReadKeyOrClick() { return ConsoleInput{ReadKey(-1)}; }
 };
 
 // The process-wide screen model.
@@ -55,6 +69,20 @@ void ResetConsole(int rows = 25, int cols = 80);
 // Queues a key code; INKEY delivers fed keys first, in order, before it
 // asks the device.
 void FeedKey(int code);
+
+// Queues a mouse click on cell (`row`, `col`) behind the fed keys. Only
+// WaitKeyOrClick delivers it; INKEY passes a fed click over.
+void FeedClick(int row, int col);
+
+// Switches the device's reports of mouse clicks on or off (see
+// WaitKeyOrClick); without a device nothing happens.
+void ReportClicks(bool on);
+
+// Waits as INKEY(0) does (the wait hooks run, Alt+C cancels) for a key or a
+// mouse click: fed keys and clicks first, in order, then the device, which
+// reports clicks while ReportClicks(true) is in force. Key 0 and no click
+// when nothing can come any more (no device and nothing fed).
+ConsoleInput WaitKeyOrClick();
 
 // SCROLL(): blanks the whole screen; the cursor does not move.
 void SCROLL();

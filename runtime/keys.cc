@@ -66,6 +66,43 @@ int CursorKey(unsigned char final_byte, int param) {
   }
 }
 
+// A mouse report in the extended form: bytes[0..2] are ESC "[<", then the
+// button, the column and the row as decimal numbers separated by ";", and
+// "M" for a press or "m" for a release.
+DecodedKey DecodeSgrMouse(std::string_view bytes, bool complete) {
+  constexpr int kModifierBits = 4 | 8 | 16;  // Shift, Alt, Ctrl
+  constexpr int kLargest = 100000;           // a number is not taken further
+  const size_t n = bytes.size();
+  int numbers[3] = {0, 0, 0};
+  bool has_digits[3] = {false, false, false};
+  size_t count = 0;  // separators seen
+  size_t i = 3;
+  for (; i < n && i < kMaxSequence; ++i) {
+    const unsigned char c = At(bytes, i);
+    if (c >= '0' && c <= '9') {
+      if (count < 3 && numbers[count] < kLargest) numbers[count] = numbers[count] * 10 + (c - '0');
+      if (count < 3) has_digits[count] = true;
+    } else if (c == ';') {
+      ++count;
+    } else {
+      break;
+    }
+  }
+  if (i == n) return complete ? DecodedKey{kKeyNone, n} : kWait;
+  const unsigned char final_byte = At(bytes, i);
+  // Cut off or too long: the report so far is dropped.
+  if (i == kMaxSequence || final_byte < 0x40 || final_byte > 0x7E) return {kKeyNone, i};
+  DecodedKey key{kKeyNone, i + 1};
+  const bool well_formed = count == 2 && has_digits[0] && has_digits[1] && has_digits[2] &&
+                           numbers[1] >= 1 && numbers[2] >= 1;
+  if (final_byte == 'M' && well_formed && (numbers[0] & ~kModifierBits) == 0) {
+    key.click = true;
+    key.row = numbers[2] - 1;
+    key.col = numbers[1] - 1;
+  }
+  return key;
+}
+
 // ESC "[" ...: bytes[0] is ESC, bytes[1] is "[".
 DecodedKey DecodeCsi(std::string_view bytes, bool complete) {
   const size_t n = bytes.size();
@@ -82,6 +119,7 @@ DecodedKey DecodeCsi(std::string_view bytes, bool complete) {
     if (n < 6 && !complete) return kWait;
     return {kKeyNone, n < 6 ? n : 6};
   }
+  if (At(bytes, 2) == '<') return DecodeSgrMouse(bytes, complete);
   size_t i = 2;
   int param = 0;
   bool first_param = true;

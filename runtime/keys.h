@@ -44,6 +44,11 @@ enum KeyCode : int {
 struct DecodedKey {
   int code = kKeyNone;  // the key; kKeyNone for bytes that are no key (a mouse report)
   size_t length = 0;    // bytes taken from the front; 0: wait for more bytes
+  // A press of the left mouse button: true with the screen cell clicked
+  // (0-based). `code` stays kKeyNone, so that a reader of keys passes it over.
+  bool click = false;
+  int row = 0;
+  int col = 0;
 };
 
 // Decodes the first key at the front of `bytes` (which is not empty).
@@ -58,7 +63,13 @@ struct DecodedKey {
 //
 // Sequences for cursor and function keys (ESC "[" ..., ESC "O" ...) are
 // taken whole; those not known, mouse reports among them, give kKeyNone, so
-// that none is ever read as Escape.
+// that none is ever read as Escape. A mouse report in the extended form
+// ESC "[<" button ";" column ";" row "M" (column and row from 1) for a press
+// of the left button, with or without Shift, Alt or Ctrl, is a click on
+// cell (row - 1, column - 1); releases (final "m"), other buttons, the wheel
+// and motion are no click. An unfinished report is no key either, even when
+// nothing more came: its bytes are dropped rather than read as Escape and
+// typed characters.
 DecodedKey DecodeKey(std::string_view bytes, bool complete);
 
 }  // namespace trelvan

@@ -164,16 +164,21 @@ int MessageBox(std::string_view text, const std::vector<std::string>& choices) {
     }
   }
   BoxStep step;
+  ReportClicks(true);
   for (;;) {
     DrawMessageBox(screen, layout, step.current);
-    const int key = INKEY(0);
-    if (key == kKeyNone) {
+    const ConsoleInput input = WaitKeyOrClick();
+    if (input.click) {
+      const int choice = ChoiceAt(layout, input.row, input.col);
+      if (choice >= 0) step = BoxStep{choice, true};
+    } else if (input.key == kKeyNone) {
       step = BoxStep{0, true};
     } else {
-      step = BoxKey(layout.choices, step.current, key);
+      step = BoxKey(layout.choices, step.current, input.key);
     }
     if (step.taken) break;
   }
+  ReportClicks(false);
   for (const auto& [index, cell] : saved) {
     PutCell(screen, index / screen.Cols(), index % screen.Cols(),
             static_cast<char>(cell.byte), cell.color);

@@ -66,11 +66,12 @@ BoxStep BoxKey(const std::vector<std::string>& choices, int current, int key);
 void DrawMessageBox(Screen& screen, const BoxLayout& layout, int current);
 
 // Shows `text` with `choices` (at least one) in the middle of the console
-// screen and reads keys with INKEY(0) until a choice is taken; returns its
-// index. The console delivers keyboard events only, so the box is worked
-// with keys here. The cells under the box are put back afterwards. When no key can
-// come any more (INKEY(0) gives 0) the first choice is taken, so that a
-// closed keyboard never keeps the program waiting.
+// screen and reads keys and mouse clicks (WaitKeyOrClick, with the click
+// reports on while the box is shown) until a choice is taken; returns its
+// index. A click on a choice takes it; a click anywhere else does nothing.
+// The cells under the box are put back afterwards. When nothing can come
+// any more the first choice is taken, so that a closed keyboard never keeps
+// the program waiting.
 int MessageBox(std::string_view text, const std::vector<std::string>& choices);
 
 }  // namespace trelvan

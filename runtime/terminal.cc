@@ -45,6 +45,11 @@ constexpr char32_t kControlPictures = 0x2400;  // U+2400 SYMBOL FOR NULL
 constexpr char32_t kDeletePicture = 0x2421;    // U+2421 SYMBOL FOR DELETE
 constexpr char32_t kReplacement = 0xFFFD;      // for the undefined bytes
 
+// Mouse reports on and off: button presses and releases, in the extended
+// form that carries any row and column (keys.h decodes it).
+constexpr char kClicksOn[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char kClicksOff[] = "\x1b[?1006l\x1b[?1000l";
+
 enum ColorPair : short { kPairBox = 1, kPairBoxSelected = 2 };
 
 // State the signal handlers read: what puts the terminal back, prepared
@@ -52,6 +57,7 @@ enum ColorPair : short { kPairBox = 1, kPairBoxSelected = 2 };
 // tcsetattr.
 volatile sig_atomic_t terminal_active = 0;
 volatile sig_atomic_t window_resized = 0;
+volatile sig_atomic_t clicks_reported = 0;
 struct termios saved_termios;
 char reset_sequence[256];
 size_t reset_length = 0;
@@ -91,6 +97,11 @@ void AppendCapability(const char* name) {
 void OnTerminatingSignal(int signo) {
   if (terminal_active) {
     terminal_active = 0;
+    if (clicks_reported) {
+      clicks_reported = 0;
+      ssize_t ignored = write(STDOUT_FILENO, kClicksOff, sizeof kClicksOff - 1);
+      (void)ignored;
+    }
     ssize_t ignored = write(STDOUT_FILENO, reset_sequence, reset_length);
     (void)ignored;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios);
@@ -150,6 +161,8 @@ class Terminal : public ConsoleDevice {
   void Show(const Screen& screen, bool force) override;
   int ReadKey(int timeout_ms) override;
   void Restore() override;
+  void ReportClicks(bool on) override;
+  ConsoleInput ReadKeyOrClick() override;
 
  private:
   void FollowWindowSize();
@@ -157,6 +170,8 @@ class Terminal : public ConsoleDevice {
   // Waits up to `timeout_ms` (negative: no limit) for input and appends
   // what is there to pending_; false when nothing came.
   bool ReadAvailable(int timeout_ms);
+  // The next key, or with `clicks` the next key or click, as ReadKey waits.
+  ConsoleInput ReadInput(int timeout_ms, bool clicks);
 
   SCREEN* screen_ = nullptr;
   bool active_ = false;
@@ -291,8 +306,19 @@ bool Terminal::ReadAvailable(int timeout_ms) {
   }
 }
 
-int Terminal::ReadKey(int timeout_ms) {
-  if (!active_) return kKeyNone;
+int Terminal::ReadKey(int timeout_ms) { return ReadInput(timeout_ms, false).key; }
+
+ConsoleInput Terminal::ReadKeyOrClick() { return ReadInput(-1, clicks_reported != 0); }
+
+void Terminal::ReportClicks(bool on) {
+  if (!active_ || on == (clicks_reported != 0)) return;
+  clicks_reported = on ? 1 : 0;
+  putp(on ? kClicksOn : kClicksOff);
+  std::fflush(stdout);
+}
+
+ConsoleInput Terminal::ReadInput(int timeout_ms, bool clicks) {
+  if (!active_) return ConsoleInput{};
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
     if (!pending_.empty()) {
@@ -303,27 +329,32 @@ int Terminal::ReadKey(int timeout_ms) {
         key = DecodeKey(pending_, true);
       }
       pending_.erase(0, key.length);
-      if (key.code != kKeyNone) return key.code;
+      if (key.code != kKeyNone) return ConsoleInput{key.code};
+      if (clicks && key.click) return ConsoleInput{kKeyNone, true, key.row, key.col};
       continue;
     }
     int wait_ms = timeout_ms;
     if (timeout_ms > 0) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - Clock::now());
-      if (left.count() <= 0) return kKeyNone;
+      if (left.count() <= 0) return ConsoleInput{};
       wait_ms = static_cast<int>(left.count());
     } else if (timeout_ms == 0) {
       const Clock::time_point now = Clock::now();
-      if (polled_once_ && now - last_poll_ < kPollInterval) return kKeyNone;
+      if (polled_once_ && now - last_poll_ < kPollInterval) return ConsoleInput{};
       polled_once_ = true;
       last_poll_ = now;
     }
-    if (!ReadAvailable(wait_ms)) return kKeyNone;
+    if (!ReadAvailable(wait_ms)) return ConsoleInput{};
   }
 }
 
 void Terminal::Restore() {
   if (!active_) return;
+  if (clicks_reported) {
+    clicks_reported = 0;
+    putp(kClicksOff);  // endwin sends it with the rest
+  }
   active_ = false;
   terminal_active = 0;
   endwin();

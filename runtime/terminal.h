@@ -15,6 +15,10 @@
 //
 // A poll for a key (INKEY()) looks at the terminal at most every 10 ms;
 // keys read at once are taken one per poll.
+//
+// Mouse clicks are reported by the terminal only while the console asks for
+// them (ReportClicks, console.h), and then only WaitKeyOrClick takes them;
+// every way out that restores the terminal switches the reports off.
 #ifndef TRELVAN_RUNTIME_TERMINAL_H_
 #define TRELVAN_RUNTIME_TERMINAL_H_
 

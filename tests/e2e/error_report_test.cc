@@ -1,7 +1,7 @@
 // The run-time error report end to end: the small program raise_error
 // (built beside the tests from the same libraries) makes a wrong call in a
-// pseudo-terminal; the test works the message box key by key and checks the
-// console lines, the exit status and error.log.
+// pseudo-terminal; the tests work the message box with keys and mouse clicks
+// and check the console lines, the exit status and error.log.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -89,6 +89,8 @@ class PtyProcess {
               static_cast<ssize_t>(bytes.size()));
   }
 
+  void Signal(int signo) { kill(pid_, signo); }
+
   bool Running() {
     if (ended_) return false;
     int status = 0;
@@ -111,6 +113,8 @@ class PtyProcess {
   }
 
   const TermScreen& screen() const { return screen_; }
+  // Every byte the program wrote so far.
+  const std::string& output() const { return output_; }
 
  private:
   static std::chrono::steady_clock::time_point Deadline(double seconds) {
@@ -126,6 +130,7 @@ class PtyProcess {
     const ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;
     screen_.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+    output_.append(buffer, static_cast<size_t>(n));
     return true;
   }
 
@@ -135,6 +140,7 @@ class PtyProcess {
   }
 
   TermScreen screen_;
+  std::string output_;
   int master_ = -1;
   pid_t pid_ = -1;
   bool ended_ = false;
@@ -240,6 +246,84 @@ TEST(ErrorReport, BoxEscapeQuitLinesAndLog) {
        }) {
     SCOPED_TRACE(part);
     EXPECT_NE(log.find(part), std::string::npos);
+  }
+}
+
+constexpr std::string_view kClicksOn = "\x1b[?1000h\x1b[?1006h";
+constexpr std::string_view kClicksOff = "\x1b[?1006l\x1b[?1000l";
+
+// A press and release of the left button on screen cell (row, col), 0-based,
+// as the terminal reports them.
+std::string Click(int row, int col) {
+  const std::string where = std::to_string(col + 1) + ";" + std::to_string(row + 1);
+  return "\x1b[<0;" + where + "M\x1b[<0;" + where + "m";
+}
+
+// The mouse: the box asks the terminal for clicks, a click beside "Quit"
+// does nothing, a click on it ends the program, and the reports are off
+// again before the end.
+TEST(ErrorReport, ClickOnQuit) {
+  ScopedTempDir dir;
+  PtyProcess run(RAISE_ERROR_BINARY, {}, dir.path());
+  ASSERT_TRUE(run.started());
+  const std::vector<std::string> box = SubstrBox();
+  ASSERT_TRUE(run.ReadUntil(
+      [&](const TermScreen& s) {
+        return ShowsBox(s, box) && run.output().find(kClicksOn) != std::string::npos;
+      },
+      20))
+      << ::testing::PrintToString(run.output());
+  const size_t on = run.output().find(kClicksOn);
+  EXPECT_EQ(run.output().find(kClicksOff), std::string::npos);
+
+  // " Quit " stands in row 13 from column 36 to 41.
+  ASSERT_EQ(box[4].substr(36, 6), " Quit ");
+  for (const std::string& miss : {Click(13, 35), Click(12, 38), Click(0, 0)}) {
+    run.Send(miss);
+  }
+  run.Send("\x1b[<2;38;14M");  // the right button on "Quit"
+  run.ReadFor(0.5);
+  EXPECT_TRUE(run.Running());
+  EXPECT_EQ(BoxRows(run.screen()), box);
+
+  run.Send(Click(13, 41));
+  EXPECT_EQ(run.WaitForExit(20), 1);
+  const size_t off = run.output().find(kClicksOff, on);
+  EXPECT_NE(off, std::string::npos);
+  EXPECT_EQ(run.output().find(kClicksOn, on + 1), std::string::npos);
+  EXPECT_TRUE(run.screen().Shows("Error BASE/1110  Argument error: SUBSTR"));
+  EXPECT_NE(ReadFile(dir.File("error.log")).find("\r\nSubcode............: 1110\r\n"),
+            std::string::npos);
+}
+
+// Ended while the box waits, by a signal or by Alt+C, the program switches
+// the click reports off with the rest of the terminal.
+TEST(ErrorReport, EndInTheBoxSwitchesClicksOff) {
+  struct Case {
+    const char* name;
+    int signo;         // sent to the program, or 0
+    const char* keys;  // typed, or nullptr
+    int exit_status;   // -1: ended by the signal
+  };
+  const Case cases[] = {
+      {"SIGTERM", SIGTERM, nullptr, -1},
+      {"SIGHUP", SIGHUP, nullptr, -1},
+      {"Alt+C", 0, "\x1b" "c", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    PtyProcess run(RAISE_ERROR_BINARY, {}, dir.path());
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(run.ReadUntil(
+        [&](const TermScreen&) { return run.output().find(kClicksOn) != std::string::npos; },
+        20));
+    const size_t on = run.output().find(kClicksOn);
+    if (c.signo != 0) run.Signal(c.signo);
+    if (c.keys != nullptr) run.Send(c.keys);
+    EXPECT_EQ(run.WaitForExit(20), c.exit_status);
+    EXPECT_NE(run.output().find(kClicksOff, on), std::string::npos)
+        << ::testing::PrintToString(run.output().substr(on));
   }
 }
 

@@ -217,5 +217,29 @@ TEST(ConsoleCancelDeathTest, ExitProgramKeepsTheStatus) {
   EXPECT_EXIT(ExitProgram(1), ::testing::ExitedWithCode(1), "");
 }
 
+// Fed clicks reach WaitKeyOrClick in order with the fed keys; INKEY passes
+// them over, so a reader of keys never sees one.
+TEST_F(ConsoleTest, FedClicksComeOnlyToWaitKeyOrClick) {
+  FeedClick(3, 7);
+  FeedKey('a');
+  const ConsoleInput click = WaitKeyOrClick();
+  EXPECT_TRUE(click.click);
+  EXPECT_EQ(click.key, kKeyNone);
+  EXPECT_EQ(click.row, 3);
+  EXPECT_EQ(click.col, 7);
+  const ConsoleInput key = WaitKeyOrClick();
+  EXPECT_FALSE(key.click);
+  EXPECT_EQ(key.key, 'a');
+
+  FeedClick(1, 1);
+  FeedKey('b');
+  FeedClick(2, 2);
+  EXPECT_EQ(INKEY(), 'b');
+  EXPECT_EQ(INKEY(), kKeyNone);  // the second click is passed over as well
+  const ConsoleInput none = WaitKeyOrClick();
+  EXPECT_FALSE(none.click);
+  EXPECT_EQ(none.key, kKeyNone);
+}
+
 }  // namespace
 }  // namespace trelvan

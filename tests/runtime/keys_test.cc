@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace trelvan {
 namespace {
@@ -123,6 +125,80 @@ TEST(DecodeKey, KeysAndSequences) {
     EXPECT_EQ(key.code, c.code);
     EXPECT_EQ(key.length, c.length);
   }
+}
+
+// Mouse reports in the extended form: a press of the left button is a
+// click with a 0-based cell, everything else is no click; none is a key.
+TEST(DecodeKey, MouseReports) {
+  const std::string long_report = "\x1b[<0;" + std::string(40, '1') + ";5M";
+  struct Case {
+    std::string bytes;
+    bool complete;
+    size_t length;  // bytes taken; 0: wait for more
+    bool click;
+    int row;
+    int col;
+  };
+  const Case cases[] = {
+      {"\x1b[<0;10;5M", false, 10, true, 4, 9},
+      {"\x1b[<0;1;1M", false, 9, true, 0, 0},
+      {"\x1b[<0;200;100M", false, 13, true, 99, 199},
+      {"\x1b[<0;10;5Mq", false, 10, true, 4, 9},   // the next key stays
+      {"\x1b[<4;3;2M", false, 9, true, 1, 2},      // with Shift
+      {"\x1b[<24;3;2M", false, 10, true, 1, 2},    // with Alt and Ctrl
+      {"\x1b[<0;10;5m", false, 10, false, 0, 0},   // a release
+      {"\x1b[<1;10;5M", false, 10, false, 0, 0},   // middle button
+      {"\x1b[<2;10;5M", false, 10, false, 0, 0},   // right button
+      {"\x1b[<32;10;5M", false, 11, false, 0, 0},  // motion with the button held
+      {"\x1b[<64;10;5M", false, 11, false, 0, 0},  // wheel
+      // Unfinished: wait for the rest; when nothing more came the bytes are
+      // dropped, never read as Escape.
+      {"\x1b[<", false, 0, false, 0, 0},
+      {"\x1b[<0;10;", false, 0, false, 0, 0},
+      {"\x1b[<0;10;5", false, 0, false, 0, 0},
+      {"\x1b[<0;10", true, 7, false, 0, 0},
+      {"\x1b[<", true, 3, false, 0, 0},
+      // Garbage: malformed reports are taken whole and are no click; a report
+      // cut off by another byte is dropped up to that byte.
+      {"\x1b[<0;0;5M", false, 9, false, 0, 0},
+      {"\x1b[<0;10M", false, 8, false, 0, 0},
+      {"\x1b[<;10;5M", false, 9, false, 0, 0},
+      {"\x1b[<0;10;5;7M", false, 12, false, 0, 0},
+      {"\x1b[<0;10;5\r", false, 9, false, 0, 0},
+      {"\x1b[<0:10;5M", false, 4, false, 0, 0},
+      {long_report, false, 32, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.bytes) + (c.complete ? " complete" : ""));
+    const DecodedKey key = DecodeKey(c.bytes, c.complete);
+    EXPECT_EQ(key.code, kKeyNone);
+    EXPECT_EQ(key.length, c.length);
+    EXPECT_EQ(key.click, c.click);
+    if (c.click) {
+      EXPECT_EQ(key.row, c.row);
+      EXPECT_EQ(key.col, c.col);
+    }
+  }
+}
+
+// Read as the terminal reads keys, a stream of clicks, releases and keys
+// gives the keys alone, in order.
+TEST(DecodeKey, MouseReportsAmongKeysGiveOnlyTheKeys) {
+  const std::string stream =
+      "a\x1b[<0;10;5M\x1b[<0;10;5m\x1b[A\x1b[<64;1;1M\r\x1b[<0;3;2M\x1b[<0;3;2m\x1b";
+  std::string_view rest = stream;
+  std::vector<int> keys;
+  int clicks = 0;
+  while (!rest.empty()) {
+    DecodedKey key = DecodeKey(rest, false);
+    if (key.length == 0) key = DecodeKey(rest, true);
+    ASSERT_GT(key.length, 0u);
+    rest.remove_prefix(key.length);
+    if (key.code != kKeyNone) keys.push_back(key.code);
+    if (key.click) ++clicks;
+  }
+  EXPECT_EQ(keys, (std::vector<int>{'a', kKeyUp, kKeyEnter, kKeyEscape}));
+  EXPECT_EQ(clicks, 2);
 }
 
 // No byte sequence other than an ESC on its own decodes as Escape: every

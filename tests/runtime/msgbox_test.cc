@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/console.h"
@@ -182,6 +183,83 @@ TEST(MsgBox, WorkedWithKeysOnTheConsole) {
 
   // No key can come any more: "Quit", not a wait without end.
   EXPECT_EQ(MessageBox("Fehler", {"Quit", "Retry"}), 0);
+  ResetConsole();
+}
+
+// Clicks on the console: a click on a choice takes it whatever the current
+// choice is; a click anywhere else leaves the box open.
+TEST(MsgBox, ClickTakesTheChoiceUnderIt) {
+  ResetConsole(24, 80);
+  const std::vector<std::string> choices = {"Quit", "Retry", "Default"};
+  const BoxLayout box = LayoutMessageBox("Fehler", choices, 24, 80);
+  const int row = box.choice_row;
+  // " Quit " at choice_columns[0], " Retry " at [1], " Default " at [2].
+  const int quit = box.choice_columns[0];
+  const int retry = box.choice_columns[1];
+
+  // Right moves to "Retry"; the click on the last cell of " Quit " takes "Quit".
+  FeedKey(kKeyRight);
+  FeedClick(row, quit + 5);
+  EXPECT_EQ(MessageBox("Fehler", choices), 0);
+
+  // Clicks beside the choices, on the text, on the frame and outside the
+  // box do nothing: Enter then takes the current choice, "Retry".
+  FeedKey(kKeyRight);
+  for (const auto& [r, c] : std::vector<std::pair<int, int>>{
+           {row, retry - 1},       // the blank between " Quit " and " Retry "
+           {row - 2, quit + 1},    // the text row
+           {box.top, quit},        // the frame
+           {row, box.left + 1},    // the margin left of the choices
+           {0, 0}}) {
+    FeedClick(r, c);
+  }
+  FeedKey(kKeyEnter);
+  EXPECT_EQ(MessageBox("Fehler", choices), 1);
+
+  // A click on "Default" after clicks that missed.
+  FeedClick(row + 1, retry);
+  FeedClick(row, retry + 7);  // the blank after " Retry "
+  FeedClick(row, box.choice_columns[2]);
+  EXPECT_EQ(MessageBox("Fehler", choices), 2);
+  ResetConsole();
+}
+
+// A device that delivers clicks only while they are reported, as the
+// terminal does.
+class ClickDevice : public ConsoleDevice {
+ public:
+  void Show(const Screen&, bool) override {}
+  int ReadKey(int) override { return kKeyNone; }
+  void Restore() override {}
+  void ReportClicks(bool on) override {
+    reporting = on;
+    switches.push_back(on);
+  }
+  ConsoleInput ReadKeyOrClick() override {
+    if (!reporting || inputs.empty()) return ConsoleInput{};
+    const ConsoleInput input = inputs.front();
+    inputs.erase(inputs.begin());
+    return input;
+  }
+
+  bool reporting = false;
+  std::vector<bool> switches;
+  std::vector<ConsoleInput> inputs;
+};
+
+// The box asks the device for clicks while it is shown, and no longer.
+TEST(MsgBox, ClickReportsOnWhileTheBoxIsShown) {
+  ResetConsole(24, 80);
+  const std::vector<std::string> choices = {"Quit", "Retry"};
+  const BoxLayout box = LayoutMessageBox("Fehler", choices, 24, 80);
+  ClickDevice device;
+  device.inputs = {ConsoleInput{kKeyNone, true, 0, 0},
+                   ConsoleInput{kKeyNone, true, box.choice_row, box.choice_columns[1] + 2}};
+  AttachConsoleDevice(&device);
+  EXPECT_EQ(MessageBox("Fehler", choices), 1);
+  AttachConsoleDevice(nullptr);
+  EXPECT_EQ(device.switches, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(device.inputs.empty());
   ResetConsole();
 }
 
