@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/assemble.h"
 #include "app/medium_code.h"
 #include "app/xout.h"
 #include "runtime/text.h"
@@ -94,8 +95,7 @@ void AcceptOldField(std::string cField, RecordBuffer& rb) {
   if (EMPTY(cField)) return;
   const std::string_view cTag = std::string_view(cField).substr(0, 3);
   if (!internal::IsAcceptedTag(cTag)) {
-    XOUT(STR(static_cast<double>(rb.nRecord + 1), 6, 0) + ": " + cField,
-         false);
+    XOUT(RecordNotePrefix(rb.nRecord) + cField, false);
     return;
   }
   if (cTag == "433") {
