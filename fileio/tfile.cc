@@ -59,11 +59,17 @@ long long TFile::SeekTo(long long pos, int origin) {
 
 void TFile::SyncHandle() {
   if (AheadValid()) FSEEK(hFile, ahead_pos_, 0);
+  DropAhead();
+}
+
+void TFile::DropAhead() {
   ahead_fd_ = -1;
+  ++ahead_generation_;
 }
 
 bool TFile::Refill() {
   const long long pos = Tell();
+  ++ahead_generation_;
   if (hFile < 0) {
     ahead_fd_ = -1;
     return false;
@@ -132,7 +138,7 @@ long long TFile::WriteBytes(std::string_view bytes) {
 // ---- opening and closing ----
 
 TFile& TFile::New(std::string_view name, std::optional<int> mode) {
-  ahead_fd_ = -1;
+  DropAhead();
   cName = std::string(name);
   // NameExists as well: FILE refuses names of 256 bytes and more, and
   // creating such a file anew would empty it.
@@ -158,7 +164,7 @@ void TFile::Create(std::string_view name, std::optional<int> mode) {
 bool TFile::Open() { return hFile > 0; }
 
 void TFile::Close() {
-  ahead_fd_ = -1;
+  DropAhead();
   FCLOSE(hFile);
   hFile = 0;
 }
@@ -234,10 +240,9 @@ long long TFile::AppStr(std::string_view cText) {
 
 // ---- counting and searching ----
 
-long long TFile::Count(std::string_view cSearch) {
-  if (cSearch.empty() || nLen == 0) return 0;
-  const long long kept = Tell();
-  SeekTo(0);
+// Count for long search texts: nBufferLen blocks with the unscanned tail of
+// the previous block carried over.
+long long TFile::CountInBlocks(std::string_view cSearch) {
   long long count = 0;
   std::string carry;  // unscanned tail of the previous block
   while (!lEoF()) {
@@ -253,6 +258,40 @@ long long TFile::Count(std::string_view cSearch) {
     const size_t tail = cSearch.size() - 1;
     const size_t keep_from = std::max(resume, scan.size() > tail ? scan.size() - tail : 0);
     carry = scan.substr(keep_from);
+  }
+  return count;
+}
+
+long long TFile::Count(std::string_view cSearch) {
+  if (cSearch.empty() || nLen == 0) return 0;
+  const long long kept = Tell();
+  SeekTo(0);
+  long long count = 0;
+  const long long len = static_cast<long long>(cSearch.size());
+  if (len > kReadAhead / 2) {
+    count = CountInBlocks(cSearch);
+    SeekTo(kept);
+    return count;
+  }
+  // The bytes up to nLen are scanned in the read-ahead buffer; the next
+  // window starts behind the last occurrence found, or LEN(cSearch) - 1
+  // bytes before the end of this one, so that an occurrence across the
+  // boundary is found once.
+  while (!lEoF()) {
+    const long long from = Tell();
+    std::string_view window = PeekBlock(kReadAhead);
+    if (window.empty()) break;
+    const bool last = from + static_cast<long long>(window.size()) >= nLen;
+    if (last) window = window.substr(0, static_cast<size_t>(nLen - from));
+    size_t resume = 0;
+    for (size_t at; (at = window.find(cSearch, resume)) != std::string_view::npos;) {
+      ++count;
+      resume = at + cSearch.size();
+    }
+    if (last || static_cast<long long>(window.size()) < kReadAhead) break;
+    const long long next = std::max(static_cast<long long>(resume),
+                                    static_cast<long long>(window.size()) - len + 1);
+    SeekTo(from + std::max(next, 1LL));
   }
   SeekTo(kept);
   return count;
@@ -277,6 +316,20 @@ bool TFile::Seek(std::string_view cSearch, int nDirection, int nCase) {
       // The next window ends len bytes into this one; it must end earlier
       // than this one did, or the search would not move.
       SeekTo(std::min(from + len, end - 1));
+    }
+  } else if (nCase != kCaseUpper && nCase != kCaseLower && len <= nBufferLen) {
+    // Without case conversion the search runs in the read-ahead buffer; the
+    // first occurrence is the same as with nBufferLen blocks.
+    for (;;) {
+      const long long from = Tell();
+      const std::string_view window = PeekBlock(kReadAhead);
+      const size_t k = window.find(cSearch);
+      if (k != std::string_view::npos) {
+        SeekTo(from + static_cast<long long>(k));
+        return true;
+      }
+      if (static_cast<long long>(window.size()) < kReadAhead) break;
+      SeekTo(from + kReadAhead - len + 1);
     }
   } else {
     for (;;) {
@@ -350,7 +403,7 @@ bool TFile::Rewrite(long long pos, long long skip, long long blanks) {
   }
   // The temporary file's handle, opened for reading and writing, now reads
   // the file under its name.
-  ahead_fd_ = -1;
+  DropAhead();
   FCLOSE(hFile);
   hFile = fd;
   nMode = kModeReadWrite + kModeExclusiveUse;

@@ -151,19 +151,27 @@ class TFile {
   long long WriteBytes(std::string_view bytes);
   // Drops the read-ahead buffer and puts the handle at the position.
   void SyncHandle();
+  // Changes whenever the buffered bytes may change (a refill, a drop of the
+  // buffer): bytes seen through PeekBlock at one position are the same as
+  // long as it is unchanged and AheadValid() holds.
+  unsigned long long AheadGeneration() const { return ahead_generation_; }
+  bool AheadValid() const { return ahead_fd_ >= 0 && ahead_fd_ == hFile; }
 
  private:
-  bool AheadValid() const { return ahead_fd_ >= 0 && ahead_fd_ == hFile; }
   long long AheadEnd() const { return ahead_start_ + ahead_len_; }
   // Fills the buffer with the bytes from the position on, keeping them at
   // the buffer's start; false on a read error (the buffer is dropped).
   bool Refill();
+  // Drops the buffer without touching the handle.
+  void DropAhead();
+  long long CountInBlocks(std::string_view cSearch);
 
   std::unique_ptr<char[]> ahead_;  // kReadAhead bytes, allocated on first use
   int ahead_fd_ = -1;              // the handle the buffer was filled from
   long long ahead_start_ = 0;      // file offset of ahead_[0]
   long long ahead_len_ = 0;        // bytes in the buffer
   long long ahead_pos_ = 0;        // the position while the buffer is valid
+  unsigned long long ahead_generation_ = 0;
 
   // Puts bytes [0, pos) + `blanks` blanks + bytes [pos + skip, end) of the
   // file in its place through the temporary file; on success the handle is

@@ -56,11 +56,26 @@ TTxtFile& TTxtFile::New(std::string_view name, std::optional<int> mode,
   return *this;
 }
 
-std::string TTxtFile::ReadLine() {
+void TTxtFile::LoadLine() {
   // The bytes a read of the line count gives at the position, which does
   // not move; a failed read counts as none.
-  const std::string_view bytes = PeekBlock(ReadCount(nMaxLineLength));
-  cLine.assign(bytes.data(), LineLength(bytes));
+  const long long count = ReadCount(nMaxLineLength);
+  const std::string_view bytes = PeekBlock(count);
+  const long long pos = Tell();
+  if (!LineKnownAt(pos, count)) {
+    const size_t len = LineLength(bytes);
+    known_ = {AheadGeneration(), pos, count, len, len < bytes.size(), true};
+  }
+  cLine.assign(bytes.data(), known_.length);
+}
+
+bool TTxtFile::LineKnownAt(long long pos, long long count) const {
+  return known_.valid && AheadValid() && known_.generation == AheadGeneration() &&
+         known_.position == pos && known_.count == count;
+}
+
+std::string TTxtFile::ReadLine() {
+  LoadLine();
   return cLine;
 }
 
@@ -87,14 +102,18 @@ Value TTxtFile::GoBottom() {
 
 bool TTxtFile::Advance() {
   if (lEoF()) return false;
-  if (!Seek(cEndLine)) {
+  const long long pos = Tell();
+  if (cEndLine == kCrLf && LineKnownAt(pos, known_.count) && known_.ended) {
+    // The line read here ended with the first CR LF after the position.
+    SeekTo(pos + static_cast<long long>(known_.length));
+  } else if (!Seek(cEndLine)) {
     TFile::GoBottom();
     return false;
   }
   TFile::Skip(static_cast<long long>(cEndLine.size()));
   nOffset = TFile::nRecNo();
   ++nLine;
-  ReadLine();
+  LoadLine();
   return true;
 }
 
@@ -113,7 +132,7 @@ bool TTxtFile::Rewind() {
   }
   nLine = std::max(1LL, nLine - 1);
   nOffset = TFile::nRecNo();
-  ReadLine();
+  LoadLine();
   return true;
 }
 

@@ -97,6 +97,26 @@ class TTxtFile : public TFile {
   // Advance nLines times (negative: Rewind), stopping at the first false;
   // always true.
   Value Skip(long long nLines = 1) override;
+
+ private:
+  // Reads the line at the position into cLine.
+  void LoadLine();
+  // Whether known_ describes the line at `pos` read with `count` bytes.
+  bool LineKnownAt(long long pos, long long count) const;
+
+  // The line last read: where, with what read count, how long, whether a
+  // CR LF ended it within the bytes read, and the buffer it was read from.
+  // Reading the same line again, and stepping over it, needs no new search
+  // while the buffer is unchanged.
+  struct KnownLine {
+    unsigned long long generation = 0;
+    long long position = 0;
+    long long count = 0;
+    size_t length = 0;
+    bool ended = false;
+    bool valid = false;
+  };
+  KnownLine known_;
 };
 
 // Reads one line from the open handle nHandle: one read of nMaxLen bytes

@@ -189,5 +189,33 @@ TEST(TTxtFileBuffer, LineWalkAcrossBufferBoundaries) {
   }
 }
 
+// A line read once is read again, and stepped over, without a new search
+// while its bytes are unchanged; after a write in it the new bytes count.
+TEST(TTxtFileBuffer, LineChangedByAWriteIsReadAnew) {
+  ScopedTempDir tmp;
+  WriteFile(tmp.File("lines.txt"), "aaaa\r\nbbbb\r\ncccc");
+  TTxtFile file;
+  file.New(tmp.File("lines.txt"), 2);
+  ASSERT_GE(file.hFile, 0);
+  file.GoTop();
+  ASSERT_EQ(file.ReadLine(), "aaaa");
+  // "aaaa\r\n" becomes "a\r\nb\r\n": the first line is now "a".
+  file.PutStr("a\r\nb\r\n");
+  file.TFile::GoTo(0);
+  EXPECT_EQ(file.ReadLine(), "a");
+  file.Skip();
+  EXPECT_EQ(file.nOffset, 3);
+  EXPECT_EQ(file.ReadLine(), "b");
+  file.Skip();
+  EXPECT_EQ(file.ReadLine(), "bbbb");
+
+  // A line inserted in front of the current one is read there.
+  file.InsLine("new");
+  EXPECT_EQ(file.ReadLine(), "new");
+  file.Skip();
+  EXPECT_EQ(file.ReadLine(), "bbbb");
+  EXPECT_EQ(ReadFile(tmp.File("lines.txt")), "a\r\nb\r\nnew\r\nbbbb\r\ncccc");
+}
+
 }  // namespace
 }  // namespace trelvan

@@ -146,6 +146,11 @@ TEST_F(TFileTest, CountScansWithoutOverlapAcrossBlocks) {
       {"no overlap", "aaaa", "aa", 2},
       {"no overlap across blocks", std::string(2049, 'a'), "aa", 1024},
       {"needle split over blocks", std::string(2046, 'x') + "abcd", "abcd", 1},
+      {"CR LF across the read-ahead boundary", std::string(65535, 'x') + "\r\n" + "y\r\n", "\r\n", 2},
+      {"no overlap across the read-ahead boundary", std::string(65537, 'a'), "aa", 32768},
+      {"needle split over read-ahead windows", std::string(65534, 'x') + "abcd", "abcd", 1},
+      {"needle longer than half the read-ahead",
+       std::string(40000, 'a') + "b" + std::string(33000, 'a'), std::string(33000, 'a'), 2},
       {"none", "abc", "\r\n", 0},
       {"empty search", "abc", "", 0},
       {"empty file", "", "\r\n", 0},
@@ -211,6 +216,23 @@ TEST_F(TFileTest, SeekFindsAnOccurrenceAcrossTheBlockBoundary) {
   file_.GoTo(4096);
   EXPECT_TRUE(file_.Seek("abc", 1));
   EXPECT_EQ(file_.nRecNo(), 2046);
+}
+
+// The read-ahead buffer holds 64 KiB: an occurrence split by its end, or
+// lying wholly in the next buffer, is found where it starts.
+TEST_F(TFileTest, SeekForwardAcrossTheReadAheadBoundary) {
+  std::string content(140000, '.');
+  content.replace(65535, 3, "abc");
+  content.replace(131072, 3, "abc");
+  Open(content);
+  EXPECT_TRUE(file_.Seek("abc"));
+  EXPECT_EQ(file_.nRecNo(), 65535);
+  file_.GoTo(65536);
+  EXPECT_TRUE(file_.Seek("abc"));
+  EXPECT_EQ(file_.nRecNo(), 131072);
+  file_.GoTo(131073);
+  EXPECT_FALSE(file_.Seek("abc"));
+  EXPECT_EQ(file_.nRecNo(), 131073);
 }
 
 TEST_F(TFileTest, SeekWithCaseFindsUpperCaseOnly) {
