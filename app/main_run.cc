@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
+
 #include <vector>
 
 #include "app/assemble.h"
@@ -136,11 +138,12 @@ void ShowBanner() {
 // The line loop over an opened input; true when Escape ended it.
 bool ConvertLines(TTxtFile& file, RecordBuffer& record, int nRow, int nCol) {
   const double nLineCount = file.RecCount();
+  ProgressTexts progress;
   while (!file.lEoF()) {
     std::string cRest = file.ReadLine();
     internal::AllTrimInPlace(cRest);  // ALLTRIM without a second copy
     DEVPOS(nRow, nCol);
-    DEVOUT(ProgressText(file.RecNo(), nLineCount));
+    DEVOUT(progress.Text(static_cast<double>(file.RecNo()), nLineCount));
     AssembleLine(std::move(cRest), record, lAldKind);
     file.Skip();
     // The keyboard is looked at once per line, after the line is converted.
@@ -279,6 +282,20 @@ std::string BannerLine(std::string_view cText) {
 
 std::string ProgressText(double nRecNo, double nLineCount) {
   return LTRIM(STR(Divide(nRecNo, nLineCount) * 100, 8, 0)) + "%  ";
+}
+
+const std::string& ProgressTexts::Text(double nRecNo, double nLineCount) {
+  const double percent = Divide(nRecNo, nLineCount) * 100;
+  // STR rounds to the whole number nearest to the percentage; only a
+  // percentage close to a half could round otherwise than floor(x + 0.5)
+  // says, and its text is always formed anew.
+  const double rounded = std::floor(percent + 0.5);
+  const bool near_half = std::fabs(percent - std::floor(percent) - 0.5) < 1e-6;
+  if (near_half || !(rounded == rounded_) || !(percent >= 0 && percent < 1e9)) {
+    text_ = ProgressText(nRecNo, nLineCount);
+    rounded_ = near_half ? -1 : rounded;
+  }
+  return text_;
 }
 
 std::string DirectoryPart(std::string_view cPath) {

@@ -32,6 +32,18 @@ std::string BannerLine(std::string_view cText);
 // gives more than 100.
 std::string ProgressText(double nRecNo, double nLineCount);
 
+// ProgressText for one line after another: the text of the previous line is
+// given again while the rounded percentage stays the same, which is the case
+// for all but about a hundred lines of an input.
+class ProgressTexts {
+ public:
+  const std::string& Text(double nRecNo, double nLineCount);
+
+ private:
+  double rounded_ = -1;  // the whole percentage of text_; -1: none
+  std::string text_;
+};
+
 // The directory part of `cPath`: everything up to and including its last
 // separator; "" for a bare name.
 std::string DirectoryPart(std::string_view cPath);

@@ -119,7 +119,7 @@ bool Release(Slot& slot) {
   return written && closed;
 }
 
-Slot* Find(const std::string& name) {
+Slot* Find(std::string_view name) {
   for (Slot& slot : slots) {
     if (slot.fd >= 0 && slot.name == name) return &slot;
   }
@@ -191,10 +191,14 @@ AppendBuffering::~AppendBuffering() {
 bool AppendBufferingOn() { return buffering_on; }
 
 bool AppendToFile(std::string_view name, std::string_view bytes) {
-  const std::string sys_name = SysName(name);
-  if (!buffering_on) return AppendUnbuffered(sys_name, bytes);
-  Slot* slot = Find(sys_name);
-  if (slot == nullptr) slot = Open(sys_name);
+  if (!buffering_on) return AppendUnbuffered(SysName(name), bytes);
+  // A name without backslashes is its own system name.
+  Slot* slot = name.find('\\') == std::string_view::npos ? Find(name) : nullptr;
+  if (slot == nullptr) {
+    const std::string sys_name = SysName(name);
+    slot = Find(sys_name);
+    if (slot == nullptr) slot = Open(sys_name);
+  }
   if (slot == nullptr) return false;
   slot->last_use = ++use_clock;
   if (static_cast<size_t>(slot->len) + bytes.size() > kAppendBufferSize) WriteOut(*slot);

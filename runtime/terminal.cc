@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -30,6 +31,19 @@ namespace trelvan {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The refresh and poll intervals are told by the coarse monotonic clock
+// (a resolution of a few milliseconds): the line loop asks for the time
+// several times per line, and the precise clock costs many times more.
+struct CoarseClock {
+  using duration = std::chrono::nanoseconds;
+  using time_point = std::chrono::time_point<CoarseClock, duration>;
+  static time_point now() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+    return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
+  }
+};
 
 // At most 20 updates a second.
 constexpr auto kRefreshInterval = std::chrono::milliseconds(50);
@@ -180,9 +194,9 @@ class Terminal : public ConsoleDevice {
   bool input_closed_ = false;
   uint64_t drawn_version_ = 0;
   bool drawn_once_ = false;
-  Clock::time_point last_draw_{};
+  CoarseClock::time_point last_draw_{};
   bool polled_once_ = false;
-  Clock::time_point last_poll_{};
+  CoarseClock::time_point last_poll_{};
   std::string pending_;  // key bytes read and not yet decoded
 };
 
@@ -235,7 +249,7 @@ void Terminal::Show(const Screen& screen, bool force) {
   if (!active_) return;
   FollowWindowSize();
   if (drawn_once_ && screen.Version() == drawn_version_) return;
-  const Clock::time_point now = Clock::now();
+  const CoarseClock::time_point now = CoarseClock::now();
   if (!force && drawn_once_ && now - last_draw_ < kRefreshInterval) return;
   Draw(screen);
   drawn_version_ = screen.Version();
@@ -319,7 +333,8 @@ void Terminal::ReportClicks(bool on) {
 
 ConsoleInput Terminal::ReadInput(int timeout_ms, bool clicks) {
   if (!active_) return ConsoleInput{};
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  const Clock::time_point deadline =
+      timeout_ms > 0 ? Clock::now() + std::chrono::milliseconds(timeout_ms) : Clock::time_point{};
   for (;;) {
     if (!pending_.empty()) {
       DecodedKey key = DecodeKey(pending_, false);
@@ -340,7 +355,7 @@ ConsoleInput Terminal::ReadInput(int timeout_ms, bool clicks) {
       if (left.count() <= 0) return ConsoleInput{};
       wait_ms = static_cast<int>(left.count());
     } else if (timeout_ms == 0) {
-      const Clock::time_point now = Clock::now();
+      const CoarseClock::time_point now = CoarseClock::now();
       if (polled_once_ && now - last_poll_ < kPollInterval) return ConsoleInput{};
       polled_once_ = true;
       last_poll_ = now;

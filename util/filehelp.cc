@@ -24,7 +24,15 @@ std::string FileTransName(std::string_view cFile) {
 }
 
 bool I_FILETRANS(std::string_view cFile, const Value& xText, bool lOverwrite) {
-  const std::string name = FileTransName(cFile);
+  // A run writes to the same few files over and over: the name of the last
+  // call is kept with its translation.
+  static std::string last_file;
+  static std::string last_name;
+  if (cFile != last_file || last_file.empty()) {
+    last_name = FileTransName(cFile);
+    last_file.assign(cFile);
+  }
+  const std::string& name = last_name;
   if (lOverwrite) FERASE(name);
   // Opened with "create when missing": the name is neither tested against
   // the directory listing (which a long name or one with wildcard

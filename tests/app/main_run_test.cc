@@ -35,6 +35,20 @@ TEST(MainRun, ProgressText) {
   }
 }
 
+// The line loop takes the progress texts from ProgressTexts: line after line
+// they must be ProgressText's, also where the percentage is a half (200 and
+// 8 line ends), past 100 (the last line without line end) and for no line
+// end at all; and again when the lines of a second input start over.
+TEST(MainRun, ProgressTextsGiveProgressTextLineAfterLine) {
+  ProgressTexts progress;
+  for (const double count : {200.0, 8.0, 3.0, 0.0, 1.0, 7.0, 99999.0, 1234567.0}) {
+    SCOPED_TRACE(count);
+    for (double line = 1; line <= count + 1; ++line) {
+      ASSERT_EQ(progress.Text(line, count), ProgressText(line, count)) << line;
+    }
+  }
+}
+
 TEST(MainRun, LogAndOutputNames) {
   struct Case {
     const char* input;
