@@ -1,5 +1,6 @@
 #include "app/xwrite.h"
 
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -22,39 +23,63 @@ constexpr std::string_view kHeaderConstant = "nM2.01000024      ";
 
 }  // namespace
 
+namespace {
+
+// Copies `bytes` to `out` and returns the position behind them.
+char* Put(char* out, std::string_view bytes) {
+  if (!bytes.empty()) std::memcpy(out, bytes.data(), bytes.size());
+  return out + bytes.size();
+}
+
+}  // namespace
+
 FormattedRecord FormatRecord(std::vector<std::string>& aFields, long nRecord,
                              std::string_view cMedia, std::string_view cIsbn,
                              std::string_view cStatus,
                              std::string_view cRecordId) {
   FormattedRecord record;
-  std::string& text = record.text;
-  size_t size = 64 + cMedia.size() + cIsbn.size() + cRecordId.size();
-  for (const std::string& line : aFields) size += line.size() + 2;
-  text.reserve(size);
-
-  text.append("### ")
-      .append(STRZERO(static_cast<double>(nRecord + 1), 5, 0))
-      .append(kHeaderConstant)
-      .append(cStatus)
-      .append(kCrLf);
-  if (!EMPTY(cMedia)) text.append("086  ").append(cMedia).append(kCrLf);
   if (!EMPTY(cRecordId)) aFields.push_back("001 " + std::string(cRecordId));
   // The quicksort of ASORT: lines that rank equal (they differ only in
   // trailing blanks) come out in the order that procedure gives.
   ASORT(aFields);
+
+  const std::string number = STRZERO(static_cast<double>(nRecord + 1), 5, 0);
+  const bool media = !EMPTY(cMedia);
+  const bool isbn = !EMPTY(cIsbn);
+  // The text is written into storage of its largest possible size, which is
+  // cut to what was written; room is left for the closing empty line.
+  size_t size = 4 + number.size() + kHeaderConstant.size() + cStatus.size() + 2;
+  if (media) size += 5 + cMedia.size() + 2;
+  for (const std::string& line : aFields) size += line.size() + 2;
+  if (isbn) size += 4 + cIsbn.size() + 2;
+  std::string& text = record.text;
+  text.resize(size + kCrLf.size());
+  char* out = text.data();
+
+  out = Put(out, "### ");
+  out = Put(out, number);
+  out = Put(out, kHeaderConstant);
+  out = Put(out, cStatus);
+  out = Put(out, kCrLf);
+  if (media) {
+    out = Put(out, "086  ");
+    out = Put(out, cMedia);
+    out = Put(out, kCrLf);
+  }
   for (const std::string& line : aFields) {
     // Tag and indicator as they stand, the content trimmed.
     const std::string_view l = line;
-    text.append(l.substr(0, 4))
-        .append(internal::AllTrimView(internal::CutLeftView(l, 4)))
-        .append(kCrLf);
+    out = Put(out, l.substr(0, 4));
+    out = Put(out, internal::AllTrimView(internal::CutLeftView(l, 4)));
+    out = Put(out, kCrLf);
     if (l.substr(0, 3) == "331") record.lTitle = true;
   }
-  if (!EMPTY(cIsbn)) {
-    text.append(cIsbn.substr(0, 4) == "ISBN" ? "540a" : "540z")
-        .append(cIsbn)
-        .append(kCrLf);
+  if (isbn) {
+    out = Put(out, cIsbn.substr(0, 4) == "ISBN" ? "540a" : "540z");
+    out = Put(out, cIsbn);
+    out = Put(out, kCrLf);
   }
+  text.resize(static_cast<size_t>(out - text.data()));
   return record;
 }
 

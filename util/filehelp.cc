@@ -24,15 +24,26 @@ std::string FileTransName(std::string_view cFile) {
 }
 
 bool I_FILETRANS(std::string_view cFile, const Value& xText, bool lOverwrite) {
-  // A run writes to the same few files over and over: the name of the last
-  // call is kept with its translation.
-  static std::string last_file;
-  static std::string last_name;
-  if (cFile != last_file || last_file.empty()) {
-    last_name = FileTransName(cFile);
-    last_file.assign(cFile);
+  // A run writes to the same two files (log and output) over and over: the
+  // names of the last calls are kept with their translations.
+  struct Translated {
+    std::string file;
+    std::string name;
+  };
+  static Translated recent[2];
+  static size_t older = 0;
+  const Translated* hit = nullptr;
+  for (const Translated& t : recent) {
+    if (!t.file.empty() && t.file == cFile) hit = &t;
   }
-  const std::string& name = last_name;
+  if (hit == nullptr) {
+    Translated& slot = recent[older];
+    older = 1 - older;
+    slot.name = FileTransName(cFile);
+    slot.file.assign(cFile);
+    hit = &slot;
+  }
+  const std::string& name = hit->name;
   if (lOverwrite) FERASE(name);
   // Opened with "create when missing": the name is neither tested against
   // the directory listing (which a long name or one with wildcard

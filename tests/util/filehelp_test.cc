@@ -51,6 +51,24 @@ TEST(FileTrans, AppendsCreatesAndOverwrites) {
   EXPECT_EQ(ReadFile(written), std::string("x12.t.\r\n\0\xAA", 10));
 }
 
+// Appends that go to several files in turn each reach their own file under
+// its translated name, however the names alternate.
+TEST(FileTrans, NamesInTurnReachTheirOwnFiles) {
+  ScopedTempDir tmp;
+  const std::string names[] = {tmp.File("A.LOG"), tmp.File("A.MAB"), tmp.File("B.LOG")};
+  const int order[] = {0, 1, 0, 1, 2, 0, 2, 1, 1, 2};
+  std::string expected[3];
+  for (int k = 0; k < 10; ++k) {
+    const int i = order[k];
+    const std::string piece = std::to_string(k);
+    EXPECT_TRUE(I_FILETRANS(names[i], piece));
+    expected[i] += piece;
+  }
+  EXPECT_EQ(ReadFile(tmp.File("a.log")), expected[0]);
+  EXPECT_EQ(ReadFile(tmp.File("a.mab")), expected[1]);
+  EXPECT_EQ(ReadFile(tmp.File("b.log")), expected[2]);
+}
+
 TEST(FileTrans, ReportsWhatCannotBeWritten) {
   ScopedTempDir tmp;
   EXPECT_FALSE(I_FILETRANS(tmp.File("Missing/x.log"), "abc"));
