@@ -49,14 +49,26 @@ bool PassesNoteTest(std::string_view v, std::string_view segment) {
 // field lines).
 constexpr size_t kMaxSpareTexts = 64;
 
-// A field text holding `text`, in the storage of a spare text when there is
-// one.
-std::string FieldText(RecordBuffer& rb, std::string_view text) {
-  if (rb.spare.empty()) return std::string(text);
-  std::string field = std::move(rb.spare.back());
-  rb.spare.pop_back();
+// The longest text a std::string holds without storage of its own.
+constexpr size_t kInPlaceCapacity = std::string().capacity();
+
+// Sets `field` to `text`: in its own storage when it has some left from a
+// field that did not enter the record, else in that of a spare text.
+void SetFieldText(RecordBuffer& rb, std::string& field, std::string_view text) {
+  if (field.capacity() <= kInPlaceCapacity && text.size() > kInPlaceCapacity &&
+      !rb.spare.empty()) {
+    field = std::move(rb.spare.back());
+    rb.spare.pop_back();
+  }
   field.assign(text);
-  return field;
+}
+
+// Keeps the storage of a field text that did not enter the record.
+void KeepStorage(RecordBuffer& rb, std::string& field) {
+  if (field.capacity() > kInPlaceCapacity && rb.spare.size() < kMaxSpareTexts) {
+    field.clear();
+    rb.spare.push_back(std::move(field));
+  }
 }
 
 // Step 1: the record of the previous line goes to the writer.
@@ -141,15 +153,19 @@ void AssembleLine(std::string cRest, RecordBuffer& rb, bool lAldKind) {
   rb.cRecordId.clear();
   // Step 6: the fields, in line order; every line yields at least one.
   std::string_view rest = cRest;
+  std::string field;
   for (;;) {
     const size_t p = rest.find(kFieldSeparator);
     if (p == std::string_view::npos) {
-      ConvertField(FieldText(rb, rest), rb, lAldKind);
+      SetFieldText(rb, field, rest);
+      ConvertFieldInPlace(field, rb, lAldKind);
       break;
     }
-    ConvertField(FieldText(rb, AllTrimView(rest.substr(0, p))), rb, lAldKind);
+    SetFieldText(rb, field, AllTrimView(rest.substr(0, p)));
+    ConvertFieldInPlace(field, rb, lAldKind);
     rest = AllTrimView(rest.substr(p + 1));
   }
+  KeepStorage(rb, field);
 }
 
 }  // namespace trelvan

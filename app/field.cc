@@ -26,16 +26,22 @@ void PrepareField(std::string& cField, std::string_view cRecordId,
 }
 
 void ConvertField(std::string cField, RecordBuffer& rb, bool lAldKind) {
+  ConvertFieldInPlace(cField, rb, lAldKind);
+}
+
+void ConvertFieldInPlace(std::string& cField, RecordBuffer& rb, bool lAldKind) {
   TRELVAN_ROUTINE("CONVERTFIELD");
   PrepareField(cField, rb.cRecordId, lAldKind);
   // The tag stays as prepared while the rules rewrite the field.
-  const std::string cTag = cField.substr(0, 3);
+  char tag[3];
+  const size_t tag_size = cField.copy(tag, sizeof tag);
+  const std::string_view cTag(tag, tag_size);
   if (lAldKind) {
     ConvertAldField(cField, cTag, rb);
     if (!EMPTY(cField)) rb.aFields.push_back(std::move(cField));
   } else {
     ConvertOldField(cField, cTag, rb);
-    AcceptOldField(std::move(cField), rb);
+    AcceptOldFieldInPlace(cField, rb);
   }
 }
 

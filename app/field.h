@@ -24,6 +24,11 @@ void PrepareField(std::string& cField, std::string_view cRecordId,
 // Converts one field (as split off the line) into the record buffer.
 void ConvertField(std::string cField, RecordBuffer& rb, bool lAldKind);
 
+// ConvertField on the text in `cField`: a field that enters the record is
+// moved out of it; one that does not is left there (what remains of it is
+// unspecified), so that its storage can take the next field.
+void ConvertFieldInPlace(std::string& cField, RecordBuffer& rb, bool lAldKind);
+
 }  // namespace trelvan
 
 #endif  // TRELVAN_APP_FIELD_H_

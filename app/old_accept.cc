@@ -92,6 +92,10 @@ bool internal::IsAcceptedTag(std::string_view cTag) {
 }
 
 void AcceptOldField(std::string cField, RecordBuffer& rb) {
+  AcceptOldFieldInPlace(cField, rb);
+}
+
+void AcceptOldFieldInPlace(std::string& cField, RecordBuffer& rb) {
   if (EMPTY(cField)) return;
   const std::string_view cTag = std::string_view(cField).substr(0, 3);
   if (!internal::IsAcceptedTag(cTag)) {

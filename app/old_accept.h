@@ -25,6 +25,11 @@ namespace trelvan {
 //   (log only) and left out.
 void AcceptOldField(std::string cField, RecordBuffer& rb);
 
+// AcceptOldField on the text in `cField`: a field that enters the record
+// unsplit is moved out of it; otherwise it is left there, its content
+// unspecified.
+void AcceptOldFieldInPlace(std::string& cField, RecordBuffer& rb);
+
 namespace internal {
 
 // The accepted MAB2 tags, each between two "#". The two empty slots ("##"
