@@ -19,26 +19,51 @@ namespace {
 using internal::kAcceptedTags;
 static_assert(kAcceptedTags.size() == 171);
 
-// The distinct three-byte pieces of kAcceptedTags, each as a number (first
-// byte highest), in ascending order.
-constexpr uint32_t Pack3(unsigned char a, unsigned char b, unsigned char c) {
-  return (uint32_t{a} << 16) | (uint32_t{b} << 8) | uint32_t{c};
-}
+// The three-byte pieces of kAcceptedTags as bits of a table: every byte of
+// the list has a code (its bytes are few: "#" and digits), and the piece
+// with codes a, b, c is bit (a * K + b) * K + c, K the number of codes.
+constexpr unsigned char kNoCode = 0xFF;
 
-constexpr size_t kPieceCount = kAcceptedTags.size() - 2;
-
-constexpr std::array<uint32_t, kPieceCount> MakeSortedPieces() {
-  std::array<uint32_t, kPieceCount> pieces{};
-  for (size_t i = 0; i < kPieceCount; ++i) {
-    pieces[i] = Pack3(static_cast<unsigned char>(kAcceptedTags[i]),
-                      static_cast<unsigned char>(kAcceptedTags[i + 1]),
-                      static_cast<unsigned char>(kAcceptedTags[i + 2]));
+constexpr std::array<unsigned char, 256> MakeByteCodes() {
+  std::array<unsigned char, 256> codes{};
+  codes.fill(kNoCode);
+  unsigned char next = 0;
+  for (const char c : kAcceptedTags) {
+    unsigned char& code = codes[static_cast<unsigned char>(c)];
+    if (code == kNoCode) code = next++;
   }
-  std::sort(pieces.begin(), pieces.end());
-  return pieces;
+  return codes;
 }
 
-constexpr std::array<uint32_t, kPieceCount> kSortedPieces = MakeSortedPieces();
+constexpr std::array<unsigned char, 256> kByteCodes = MakeByteCodes();
+
+constexpr size_t CountCodes() {
+  size_t count = 0;
+  for (const unsigned char code : kByteCodes) count += code != kNoCode;
+  return count;
+}
+
+constexpr size_t kCodes = CountCodes();
+static_assert(kCodes <= 16, "the piece table stays small");
+constexpr size_t kPieceBits = kCodes * kCodes * kCodes;
+
+constexpr size_t PieceIndex(unsigned char a, unsigned char b, unsigned char c) {
+  return (static_cast<size_t>(kByteCodes[a]) * kCodes + kByteCodes[b]) * kCodes +
+         kByteCodes[c];
+}
+
+constexpr std::array<uint64_t, (kPieceBits + 63) / 64> MakePieceTable() {
+  std::array<uint64_t, (kPieceBits + 63) / 64> bits{};
+  for (size_t i = 0; i + 2 < kAcceptedTags.size(); ++i) {
+    const size_t index = PieceIndex(static_cast<unsigned char>(kAcceptedTags[i]),
+                                    static_cast<unsigned char>(kAcceptedTags[i + 1]),
+                                    static_cast<unsigned char>(kAcceptedTags[i + 2]));
+    bits[index / 64] |= uint64_t{1} << (index % 64);
+  }
+  return bits;
+}
+
+constexpr std::array<uint64_t, (kPieceBits + 63) / 64> kPieceTable = MakePieceTable();
 
 constexpr std::string_view kStatementMark = " ; ";
 
@@ -85,10 +110,15 @@ void MediaFromCarrier(std::string_view cField, RecordBuffer& rb) {
 
 bool internal::IsAcceptedTag(std::string_view cTag) {
   if (cTag.size() != 3) return kAcceptedTags.find(cTag) != std::string_view::npos;
-  const uint32_t key = Pack3(static_cast<unsigned char>(cTag[0]),
-                             static_cast<unsigned char>(cTag[1]),
-                             static_cast<unsigned char>(cTag[2]));
-  return std::binary_search(kSortedPieces.begin(), kSortedPieces.end(), key);
+  const auto a = static_cast<unsigned char>(cTag[0]);
+  const auto b = static_cast<unsigned char>(cTag[1]);
+  const auto c = static_cast<unsigned char>(cTag[2]);
+  // A byte that is not in the list cannot be part of it.
+  if (kByteCodes[a] == kNoCode || kByteCodes[b] == kNoCode || kByteCodes[c] == kNoCode) {
+    return false;
+  }
+  const size_t index = PieceIndex(a, b, c);
+  return (kPieceTable[index / 64] >> (index % 64)) & 1;
 }
 
 void AcceptOldField(std::string cField, RecordBuffer& rb) {

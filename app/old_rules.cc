@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <span>
 
@@ -27,25 +28,45 @@ enum class TestKind {
 constexpr std::size_t kMaxTexts = 9;      // rule 10 names nine tags
 constexpr std::size_t kMaxPositions = 3;  // rule 27 looks at three positions
 
+// A field passes dozens of tests with texts of a few bytes. Each text of a
+// test is also kept as a number, Key(text): its bytes (at most seven), the
+// first one lowest, and its length in the top byte; two texts are equal
+// exactly when their keys are.
+constexpr std::size_t kMaxKeyBytes = 7;
+
+constexpr std::uint64_t Key(std::string_view text) {
+  std::uint64_t key = std::uint64_t{text.size()} << 56;
+  for (std::size_t i = 0; i < text.size() && i < kMaxKeyBytes; ++i) {
+    key |= std::uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  }
+  return key;
+}
+
 struct RuleTest {
   TestKind kind = TestKind::kNone;
   std::array<std::string_view, kMaxTexts> texts{};
   std::size_t text_count = 0;
   std::array<std::size_t, kMaxPositions> positions{};  // 1-based
   std::size_t position_count = 0;
+  std::array<std::uint64_t, kMaxTexts> keys{};  // Key(texts[i])
 };
+
+constexpr RuleTest WithKeys(RuleTest test) {
+  for (std::size_t i = 0; i < test.text_count; ++i) test.keys[i] = Key(test.texts[i]);
+  return test;
+}
 
 template <typename... Tags>
 constexpr RuleTest TagIs(Tags... tags) {
   static_assert(sizeof...(Tags) <= kMaxTexts);
-  return {TestKind::kTagIs, {std::string_view(tags)...}, sizeof...(Tags), {}, 0};
+  return WithKeys({TestKind::kTagIs, {std::string_view(tags)...}, sizeof...(Tags), {}, 0, {}});
 }
 
 template <typename... Prefixes>
 constexpr RuleTest TagStartsWith(Prefixes... prefixes) {
   static_assert(sizeof...(Prefixes) <= kMaxTexts);
-  return {TestKind::kTagStartsWith,
-          {std::string_view(prefixes)...}, sizeof...(Prefixes), {}, 0};
+  return WithKeys({TestKind::kTagStartsWith,
+                   {std::string_view(prefixes)...}, sizeof...(Prefixes), {}, 0, {}});
 }
 
 // `text` stands at one of the 1-based `positions` of cField: characters
@@ -53,41 +74,42 @@ constexpr RuleTest TagStartsWith(Prefixes... prefixes) {
 template <typename... Positions>
 constexpr RuleTest FieldAt(std::string_view text, Positions... positions) {
   static_assert(sizeof...(Positions) <= kMaxPositions);
-  return {TestKind::kFieldAt, {text}, 1,
-          {static_cast<std::size_t>(positions)...}, sizeof...(Positions)};
+  return WithKeys({TestKind::kFieldAt, {text}, 1,
+                   {static_cast<std::size_t>(positions)...}, sizeof...(Positions), {}});
 }
 
-// a == b. A field passes dozens of tests with texts of a few bytes, whose
-// lengths are not known when this is compiled: comparing them byte by byte
-// in place is much cheaper than a call of memcmp.
-bool Same(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
+// Key(text.substr(at, n)) for at + n <= text.size() and n <= kMaxKeyBytes,
+// with one load of eight bytes where the text has them.
+std::uint64_t KeyAt(std::string_view text, std::size_t at, std::size_t n) {
+  if (text.size() - at < 8) return Key(text.substr(at, n));
+  std::uint64_t bytes;
+  std::memcpy(&bytes, text.data() + at, sizeof bytes);
+  if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap64(bytes);
+  return (bytes & ((std::uint64_t{1} << (8 * n)) - 1)) | (std::uint64_t{n} << 56);
 }
 
-bool TextAt(std::string_view field, std::size_t position,
-            std::string_view text) {
+bool TextAt(std::string_view field, std::size_t position, std::string_view text,
+            std::uint64_t key) {
   return field.size() >= position - 1 + text.size() &&
-         Same(field.substr(position - 1, text.size()), text);
+         KeyAt(field, position - 1, text.size()) == key;
 }
 
+// `tag_key` is Key(cTag).
 bool Holds(const RuleTest& test, std::string_view cField,
-           std::string_view cTag) {
-  const auto texts = std::span(test.texts).first(test.text_count);
+           std::string_view cTag, std::uint64_t tag_key) {
+  const auto keys = std::span(test.keys).first(test.text_count);
   switch (test.kind) {
     case TestKind::kTagIs:
-      return std::any_of(texts.begin(), texts.end(),
-                         [&](std::string_view t) { return Same(cTag, t); });
+      return std::find(keys.begin(), keys.end(), tag_key) != keys.end();
     case TestKind::kTagStartsWith:
-      return std::any_of(texts.begin(), texts.end(), [&](std::string_view p) {
-        return Same(cTag.substr(0, p.size()), p);
-      });
+      for (std::size_t i = 0; i < test.text_count; ++i) {
+        const std::size_t n = test.texts[i].size();
+        if (cTag.size() >= n && KeyAt(cTag, 0, n) == keys[i]) return true;
+      }
+      return false;
     case TestKind::kFieldAt:
       for (std::size_t i = 0; i < test.position_count; ++i) {
-        if (TextAt(cField, test.positions[i], test.texts[0])) return true;
+        if (TextAt(cField, test.positions[i], test.texts[0], keys[0])) return true;
       }
       return false;
     case TestKind::kNone:
@@ -239,7 +261,7 @@ constexpr OldRule kOldRules[] = {
 constexpr bool IsComplete(const RuleTest& test) {
   if (test.kind == TestKind::kNone || test.text_count == 0) return false;
   for (std::size_t i = 0; i < test.text_count; ++i) {
-    if (test.texts[i].empty()) return false;
+    if (test.texts[i].empty() || test.texts[i].size() > kMaxKeyBytes) return false;
   }
   if (test.kind != TestKind::kFieldAt) return test.position_count == 0;
   if (test.text_count != 1 || test.position_count == 0) return false;
@@ -332,10 +354,12 @@ int ConvertOldField(std::string& cField, std::string_view cTag,
                     RecordBuffer& rb) {
   RuleSet candidates =
       kCandidates[cTag.empty() ? 256 : static_cast<unsigned char>(cTag[0])];
+  // A tag is at most three bytes long.
+  const std::uint64_t tag_key = cTag.size() <= kMaxKeyBytes ? Key(cTag) : 0;
   for (; candidates != 0; candidates &= candidates - 1) {
     const OldRule& rule = kOldRules[std::countr_zero(candidates)];
     // cTag may look into cField: it is read only before the action.
-    if (Holds(rule.test, cField, cTag)) {
+    if (Holds(rule.test, cField, cTag, tag_key)) {
       Apply(rule.action, cField, rb);
       return rule.number;
     }
