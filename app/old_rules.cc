@@ -322,38 +322,63 @@ void Apply(const RuleAction& action, std::string& cField, RecordBuffer& rb) {
   }
 }
 
-// The rules whose test can hold for a tag that begins with a given byte, as
-// a bit per row of the chain: a tag test needs that byte at the start of
-// one of its texts (none of which is empty); a field test may hold for any
-// tag. Taking the rows of the set bits in ascending order is the chain's
-// order, so the first rule that holds is the same.
+// The rules whose test can hold for a field, as a bit per row of the chain:
+// a tag test needs the first byte of cTag to begin one of its texts (none of
+// which is empty); a field test at position p <= kIndexedPositions needs the
+// first byte of its text at position p of cField; a field test further on
+// may always hold. Taking the rows of the set bits in ascending order is the
+// chain's order, so the first rule that holds is the same.
 using RuleSet = std::uint32_t;
 static_assert(std::size(kOldRules) <= 32, "a RuleSet has a bit per rule");
 
-constexpr std::array<RuleSet, 257> MakeCandidates() {
-  std::array<RuleSet, 257> sets{};  // [256]: the empty tag
+constexpr std::size_t kIndexedPositions = 3;
+
+struct Candidates {
+  std::array<RuleSet, 257> by_tag{};  // [256]: the empty tag
+  std::array<std::array<RuleSet, 256>, kIndexedPositions> by_field_byte{};
+  RuleSet always = 0;
+};
+
+constexpr Candidates MakeCandidates() {
+  Candidates sets;
   for (std::size_t r = 0; r < std::size(kOldRules); ++r) {
     const RuleTest& test = kOldRules[r].test;
     const RuleSet bit = RuleSet{1} << r;
     if (test.kind == TestKind::kFieldAt) {
-      for (RuleSet& set : sets) set |= bit;
+      const auto first = static_cast<unsigned char>(test.texts[0][0]);
+      for (std::size_t i = 0; i < test.position_count; ++i) {
+        const std::size_t p = test.positions[i];
+        if (p <= kIndexedPositions) {
+          sets.by_field_byte[p - 1][first] |= bit;
+        } else {
+          sets.always |= bit;
+        }
+      }
       continue;
     }
     for (std::size_t i = 0; i < test.text_count; ++i) {
-      sets[static_cast<unsigned char>(test.texts[i][0])] |= bit;
+      sets.by_tag[static_cast<unsigned char>(test.texts[i][0])] |= bit;
     }
   }
   return sets;
 }
 
-constexpr std::array<RuleSet, 257> kCandidates = MakeCandidates();
+constexpr Candidates kCandidates = MakeCandidates();
+
+RuleSet CandidatesFor(std::string_view cField, std::string_view cTag) {
+  RuleSet set = kCandidates.always |
+                kCandidates.by_tag[cTag.empty() ? 256 : static_cast<unsigned char>(cTag[0])];
+  for (std::size_t p = 0; p < kIndexedPositions && p < cField.size(); ++p) {
+    set |= kCandidates.by_field_byte[p][static_cast<unsigned char>(cField[p])];
+  }
+  return set;
+}
 
 }  // namespace
 
 int ConvertOldField(std::string& cField, std::string_view cTag,
                     RecordBuffer& rb) {
-  RuleSet candidates =
-      kCandidates[cTag.empty() ? 256 : static_cast<unsigned char>(cTag[0])];
+  RuleSet candidates = CandidatesFor(cField, cTag);
   // A tag is at most three bytes long.
   const std::uint64_t tag_key = cTag.size() <= kMaxKeyBytes ? Key(cTag) : 0;
   for (; candidates != 0; candidates &= candidates - 1) {
@@ -366,5 +391,20 @@ int ConvertOldField(std::string& cField, std::string_view cTag,
   }
   return 0;
 }
+
+namespace internal {
+
+int FirstOldRuleThatHolds(std::string_view cField, std::string_view cTag, bool lIndexed) {
+  const RuleSet candidates = lIndexed ? CandidatesFor(cField, cTag) : ~RuleSet{0};
+  const std::uint64_t tag_key = cTag.size() <= kMaxKeyBytes ? Key(cTag) : 0;
+  for (std::size_t r = 0; r < std::size(kOldRules); ++r) {
+    if (((candidates >> r) & 1) && Holds(kOldRules[r].test, cField, cTag, tag_key)) {
+      return kOldRules[r].number;
+    }
+  }
+  return 0;
+}
+
+}  // namespace internal
 
 }  // namespace trelvan

@@ -25,6 +25,16 @@ namespace trelvan {
 int ConvertOldField(std::string& cField, std::string_view cTag,
                     RecordBuffer& rb);
 
+namespace internal {
+
+// The number of the first rule whose test holds for cField (cTag =
+// LEFT(cField, 3)), or 0; no action runs. With lIndexed only the rows that
+// ConvertOldField tries for the field's first bytes are tested, otherwise
+// every row.
+int FirstOldRuleThatHolds(std::string_view cField, std::string_view cTag, bool lIndexed);
+
+}  // namespace internal
+
 }  // namespace trelvan
 
 #endif  // TRELVAN_APP_OLD_RULES_H_

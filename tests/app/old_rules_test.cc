@@ -1,5 +1,6 @@
 #include "app/old_rules.h"
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,37 @@ namespace {
 
 // The tag as the preparation takes it: the first three characters.
 std::string TagOf(const std::string& field) { return field.substr(0, 3); }
+
+// The rows tried for a field's first bytes give the same first rule as
+// trying every row, for fields made of every text of one to three bytes over
+// the bytes the tests name (and blank, NUL and high bytes), each followed by
+// texts that the field tests look for. Every rule is the answer for some
+// field.
+TEST(OldRuleDispatch, SameFirstRuleAsTheWholeChain) {
+  const std::string bytes = std::string("0123456789ABDX D-\xDB\xE4") + '\0';
+  const std::string suffixes[] = {"", " x", "000 D-1", "00 D-", "000 ", "068 ",
+                                  "\xDB\xDB\xDB\xDB\xDB\xDB", "\xDB\xDB\xDB", "9"};
+  std::vector<std::string> starts = {""};
+  for (const char a : bytes) {
+    starts.push_back(std::string(1, a));
+    for (const char b : bytes) {
+      starts.push_back(std::string{a, b});
+      for (const char c : bytes) starts.push_back(std::string{a, b, c});
+    }
+  }
+  std::set<int> fired;
+  for (const std::string& start : starts) {
+    for (const std::string& suffix : suffixes) {
+      const std::string field = start + suffix;
+      const std::string tag = TagOf(field);
+      const int whole = internal::FirstOldRuleThatHolds(field, tag, false);
+      ASSERT_EQ(whole, internal::FirstOldRuleThatHolds(field, tag, true))
+          << "field \"" << field << "\"";
+      fired.insert(whole);
+    }
+  }
+  for (int rule = 0; rule <= 31; ++rule) EXPECT_EQ(1u, fired.count(rule)) << rule;
+}
 
 struct ChainCase {
   const char* name;
