@@ -365,26 +365,76 @@ constexpr Candidates MakeCandidates() {
 
 constexpr Candidates kCandidates = MakeCandidates();
 
-RuleSet CandidatesFor(std::string_view cField, std::string_view cTag) {
-  RuleSet set = kCandidates.always |
-                kCandidates.by_tag[cTag.empty() ? 256 : static_cast<unsigned char>(cTag[0])];
+RuleSet FieldCandidates(std::string_view cField) {
+  RuleSet set = kCandidates.always;
   for (std::size_t p = 0; p < kIndexedPositions && p < cField.size(); ++p) {
     set |= kCandidates.by_field_byte[p][static_cast<unsigned char>(cField[p])];
   }
   return set;
 }
 
+RuleSet CandidatesFor(std::string_view cField, std::string_view cTag) {
+  return FieldCandidates(cField) |
+         kCandidates.by_tag[cTag.empty() ? 256 : static_cast<unsigned char>(cTag[0])];
+}
+
+// Most tags are three digits. For each of them the tag tests that hold are
+// worked out here once: the rules of a set bit hold for the tag.
+constexpr bool TagTestHolds(const RuleTest& test, std::string_view tag) {
+  for (std::size_t i = 0; i < test.text_count; ++i) {
+    const std::string_view text = test.texts[i];
+    if (test.kind == TestKind::kTagIs && tag == text) return true;
+    if (test.kind == TestKind::kTagStartsWith && tag.substr(0, text.size()) == text) return true;
+  }
+  return false;
+}
+
+constexpr std::array<RuleSet, 1000> MakeDigitTagRules() {
+  std::array<RuleSet, 1000> sets{};
+  for (std::size_t n = 0; n < 1000; ++n) {
+    const char tag[3] = {static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10 % 10),
+                         static_cast<char>('0' + n % 10)};
+    for (std::size_t r = 0; r < std::size(kOldRules); ++r) {
+      if (TagTestHolds(kOldRules[r].test, std::string_view(tag, 3))) sets[n] |= RuleSet{1} << r;
+    }
+  }
+  return sets;
+}
+
+constexpr std::array<RuleSet, 1000> kDigitTagRules = MakeDigitTagRules();
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The rules known to hold for a tag of three digits (`known`), and those that
+// must be tried (`tried`); for any other tag every rule is tried.
+struct Dispatch {
+  RuleSet known = 0;
+  RuleSet tried = 0;
+};
+
+Dispatch DispatchFor(std::string_view cField, std::string_view cTag) {
+  if (cTag.size() == 3 && IsDigit(cTag[0]) && IsDigit(cTag[1]) && IsDigit(cTag[2])) {
+    const std::size_t n = static_cast<std::size_t>(cTag[0] - '0') * 100 +
+                          static_cast<std::size_t>(cTag[1] - '0') * 10 +
+                          static_cast<std::size_t>(cTag[2] - '0');
+    return {kDigitTagRules[n], FieldCandidates(cField)};
+  }
+  return {0, CandidatesFor(cField, cTag)};
+}
+
 }  // namespace
 
 int ConvertOldField(std::string& cField, std::string_view cTag,
                     RecordBuffer& rb) {
-  RuleSet candidates = CandidatesFor(cField, cTag);
+  const Dispatch dispatch = DispatchFor(cField, cTag);
+  RuleSet candidates = dispatch.known | dispatch.tried;
   // A tag is at most three bytes long.
   const std::uint64_t tag_key = cTag.size() <= kMaxKeyBytes ? Key(cTag) : 0;
   for (; candidates != 0; candidates &= candidates - 1) {
-    const OldRule& rule = kOldRules[std::countr_zero(candidates)];
+    const int r = std::countr_zero(candidates);
+    const OldRule& rule = kOldRules[r];
     // cTag may look into cField: it is read only before the action.
-    if (Holds(rule.test, cField, cTag, tag_key)) {
+    if (((dispatch.known >> r) & 1) || Holds(rule.test, cField, cTag, tag_key)) {
       Apply(rule.action, cField, rb);
       return rule.number;
     }
@@ -395,10 +445,11 @@ int ConvertOldField(std::string& cField, std::string_view cTag,
 namespace internal {
 
 int FirstOldRuleThatHolds(std::string_view cField, std::string_view cTag, bool lIndexed) {
-  const RuleSet candidates = lIndexed ? CandidatesFor(cField, cTag) : ~RuleSet{0};
+  const Dispatch dispatch = lIndexed ? DispatchFor(cField, cTag) : Dispatch{0, ~RuleSet{0}};
   const std::uint64_t tag_key = cTag.size() <= kMaxKeyBytes ? Key(cTag) : 0;
   for (std::size_t r = 0; r < std::size(kOldRules); ++r) {
-    if (((candidates >> r) & 1) && Holds(kOldRules[r].test, cField, cTag, tag_key)) {
+    if (((dispatch.known >> r) & 1) ||
+        (((dispatch.tried >> r) & 1) && Holds(kOldRules[r].test, cField, cTag, tag_key))) {
       return kOldRules[r].number;
     }
   }
