@@ -142,6 +142,10 @@ std::string RecordNotePrefix(long nRecord) {
 }
 
 void AssembleLine(std::string cRest, RecordBuffer& rb, bool lAldKind) {
+  AssembleLineInPlace(cRest, rb, lAldKind);
+}
+
+void AssembleLineInPlace(std::string& cRest, RecordBuffer& rb, bool lAldKind) {
   TRELVAN_ROUTINE("ASSEMBLELINE");
   CompletePreviousRecord(rb);
   NoteVolumes(cRest, rb, lAldKind);

@@ -29,6 +29,10 @@ std::string RecordNotePrefix(long nRecord);
 // completed here: the caller hands it to XWRITE when aFields is not empty.
 void AssembleLine(std::string cRest, RecordBuffer& rb, bool lAldKind);
 
+// AssembleLine on the text in `cRest`, which is changed on the way; the
+// caller may reuse its storage for the next line.
+void AssembleLineInPlace(std::string& cRest, RecordBuffer& rb, bool lAldKind);
+
 }  // namespace trelvan
 
 #endif  // TRELVAN_APP_ASSEMBLE_H_

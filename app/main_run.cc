@@ -139,12 +139,12 @@ void ShowBanner() {
 bool ConvertLines(TTxtFile& file, RecordBuffer& record, int nRow, int nCol) {
   const double nLineCount = file.RecCount();
   ProgressTexts progress;
+  std::string cRest;  // its storage serves line after line
   while (!file.lEoF()) {
-    std::string cRest = file.ReadLine();
-    internal::AllTrimInPlace(cRest);  // ALLTRIM without a second copy
+    cRest.assign(internal::AllTrimView(file.ReadLine()));
     DEVPOS(nRow, nCol);
     DEVOUT(progress.Text(static_cast<double>(file.RecNo()), nLineCount));
-    AssembleLine(std::move(cRest), record, lAldKind);
+    AssembleLineInPlace(cRest, record, lAldKind);
     file.Skip();
     // The keyboard is looked at once per line, after the line is converted.
     if (INKEY() == kKeyEscape) {

@@ -74,12 +74,12 @@ bool TTxtFile::LineKnownAt(long long pos, long long count) const {
          known_.position == pos && known_.count == count;
 }
 
-std::string TTxtFile::ReadLine() {
+const std::string& TTxtFile::ReadLine() {
   LoadLine();
   return cLine;
 }
 
-std::string TTxtFile::ReadLn() { return ReadLine(); }
+const std::string& TTxtFile::ReadLn() { return ReadLine(); }
 
 long long TTxtFile::RecCount() { return nTLines; }
 long long TTxtFile::LastRec() { return nTLines; }

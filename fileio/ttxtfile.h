@@ -83,10 +83,11 @@ class TTxtFile : public TFile {
   virtual long long LastRec();  // nTLines
   virtual long long nRecno();   // nLine
   long long nRecNo() override;  // nRecno()
-  // The line at the position (see above), also stored in cLine; the
-  // position does not move.
-  virtual std::string ReadLine();
-  virtual std::string ReadLn();  // ReadLine()
+  // The line at the position (see above), stored in cLine; the position
+  // does not move. The text returned is cLine itself, so it changes with
+  // the next read.
+  virtual const std::string& ReadLine();
+  virtual const std::string& ReadLn();  // ReadLine()
   virtual long long RecCount();  // nTLines
   virtual long long RecNo();     // nLine
   // DelLine(), then InsLine(cText).
