@@ -2,27 +2,20 @@
 
 namespace trelvan {
 
-namespace {
+namespace internal {
 
-// A fixed-size stack: pushing and popping cost nothing per call, and the
-// record stays readable from a signal handler.
-constexpr int kMaxDepth = 64;
-RoutineFrame frames[kMaxDepth];
-int depth = 0;
+RoutineFrame routine_frames[kMaxRoutineDepth];
+int routine_depth = 0;
 
-}  // namespace
-
-RoutineScope::RoutineScope(const char* name, const char* module, int line) {
-  if (depth < kMaxDepth) frames[depth] = RoutineFrame{name, module, line};
-  ++depth;
-}
-
-RoutineScope::~RoutineScope() { --depth; }
+}  // namespace internal
 
 std::vector<RoutineFrame> CallStack() {
   std::vector<RoutineFrame> stack;
-  for (int i = (depth < kMaxDepth ? depth : kMaxDepth) - 1; i >= 0; --i) {
-    stack.push_back(frames[i]);
+  using internal::kMaxRoutineDepth;
+  using internal::routine_depth;
+  for (int i = (routine_depth < kMaxRoutineDepth ? routine_depth : kMaxRoutineDepth) - 1; i >= 0;
+       --i) {
+    stack.push_back(internal::routine_frames[i]);
   }
   return stack;
 }

@@ -18,11 +18,27 @@ struct RoutineFrame {
   int line;            // source line where the routine was entered
 };
 
+namespace internal {
+
+// A fixed-size stack: pushing and popping cost next to nothing per call
+// (routines run once per field), and the record stays readable from a
+// signal handler. Frames deeper than kMaxRoutineDepth are counted only.
+inline constexpr int kMaxRoutineDepth = 64;
+extern RoutineFrame routine_frames[kMaxRoutineDepth];
+extern int routine_depth;
+
+}  // namespace internal
+
 // Pushes a frame for the lifetime of the object.
 class RoutineScope {
  public:
-  RoutineScope(const char* name, const char* module, int line);
-  ~RoutineScope();
+  RoutineScope(const char* name, const char* module, int line) {
+    if (internal::routine_depth < internal::kMaxRoutineDepth) {
+      internal::routine_frames[internal::routine_depth] = RoutineFrame{name, module, line};
+    }
+    ++internal::routine_depth;
+  }
+  ~RoutineScope() { --internal::routine_depth; }
   RoutineScope(const RoutineScope&) = delete;
   RoutineScope& operator=(const RoutineScope&) = delete;
 };
