@@ -38,6 +38,14 @@ FormattedRecord FormatRecord(std::vector<std::string>& aFields, long nRecord,
                              std::string_view cStatus,
                              std::string_view cRecordId) {
   FormattedRecord record;
+  FormatRecordInto(record, aFields, nRecord, cMedia, cIsbn, cStatus, cRecordId);
+  return record;
+}
+
+void FormatRecordInto(FormattedRecord& record, std::vector<std::string>& aFields,
+                      long nRecord, std::string_view cMedia, std::string_view cIsbn,
+                      std::string_view cStatus, std::string_view cRecordId) {
+  record.lTitle = false;
   if (!EMPTY(cRecordId)) aFields.push_back("001 " + std::string(cRecordId));
   // The quicksort of ASORT: lines that rank equal (they differ only in
   // trailing blanks) come out in the order that procedure gives.
@@ -80,18 +88,18 @@ FormattedRecord FormatRecord(std::vector<std::string>& aFields, long nRecord,
     out = Put(out, kCrLf);
   }
   text.resize(static_cast<size_t>(out - text.data()));
-  return record;
 }
 
 void XWRITE(std::vector<std::string>& aFields, long nRecord,
             std::string_view cMedia, std::string_view cIsbn,
             std::string_view cStatus, std::string_view cRecordId) {
   TRELVAN_ROUTINE("XWRITE");
-  FormattedRecord record =
-      FormatRecord(aFields, nRecord, cMedia, cIsbn, cStatus, cRecordId);
+  // One record text serves record after record.
+  static FormattedRecord record;
+  FormatRecordInto(record, aFields, nRecord, cMedia, cIsbn, cStatus, cRecordId);
   if (record.lTitle) {
     record.text.append(kCrLf);  // the empty line that ends the record
-    const bool ok = I_FILETRANS(cOutFile, Value(std::move(record.text)), false);
+    const bool ok = FileTransAppend(cOutFile, record.text);
     NoteWriteResult(cOutFile, ok);
     return;
   }

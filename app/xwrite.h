@@ -34,6 +34,11 @@ FormattedRecord FormatRecord(std::vector<std::string>& aFields, long nRecord,
                              std::string_view cStatus,
                              std::string_view cRecordId);
 
+// FormatRecord into `record`, whose text keeps its storage.
+void FormatRecordInto(FormattedRecord& record, std::vector<std::string>& aFields,
+                      long nRecord, std::string_view cMedia, std::string_view cIsbn,
+                      std::string_view cStatus, std::string_view cRecordId);
+
 // Writes or reports one record (see above). aFields is changed as by
 // FormatRecord; the callers discard it afterwards.
 void XWRITE(std::vector<std::string>& aFields, long nRecord,

@@ -23,7 +23,9 @@ std::string FileTransName(std::string_view cFile) {
   return std::string(cFile.substr(0, sep + 1)) + LOWER(cFile.substr(sep + 1));
 }
 
-bool I_FILETRANS(std::string_view cFile, const Value& xText, bool lOverwrite) {
+namespace {
+
+const std::string& TransNameOf(std::string_view cFile) {
   // A run writes to the same two files (log and output) over and over: the
   // names of the last calls are kept with their translations.
   struct Translated {
@@ -43,7 +45,17 @@ bool I_FILETRANS(std::string_view cFile, const Value& xText, bool lOverwrite) {
     slot.file.assign(cFile);
     hit = &slot;
   }
-  const std::string& name = hit->name;
+  return hit->name;
+}
+
+}  // namespace
+
+bool FileTransAppend(std::string_view cFile, std::string_view cText) {
+  return AppendToFile(TransNameOf(cFile), cText);
+}
+
+bool I_FILETRANS(std::string_view cFile, const Value& xText, bool lOverwrite) {
+  const std::string& name = TransNameOf(cFile);
   if (lOverwrite) FERASE(name);
   // Opened with "create when missing": the name is neither tested against
   // the directory listing (which a long name or one with wildcard

@@ -35,6 +35,10 @@ std::string FileTransName(std::string_view cFile);
 [[nodiscard]] bool I_FILETRANS(std::string_view cFile, const Value& xText,
                                bool lOverwrite = false);
 
+// I_FILETRANS(cFile, cText, false) for a text, which need not be held in a
+// Value first.
+[[nodiscard]] bool FileTransAppend(std::string_view cFile, std::string_view cText);
+
 // FILE(cPath): a non-directory entry of that name (or pattern) exists.
 bool I_ISFILE(std::string_view cPath);
 
