@@ -13,22 +13,20 @@
 
 #include "app/assemble.h"
 #include "app/field_text.h"
+#include "app/medium_code.h"
 #include "app/xout.h"
 #include "runtime/text.h"
-#include "runtime/token.h"
 #include "util/isnum.h"
 
 namespace trelvan {
 namespace {
 
-using internal::AllTrimInPlace;
 using internal::AllTrimView;
 using internal::CutLeftView;
 using internal::TextAtIs;
 
 // Separates the parts of a content; the byte after it names the part.
 constexpr char kPartSeparator = '\x1F';
-constexpr std::string_view kPartSeparatorText = "\x1F";
 
 // The field being converted, its tag and the record it belongs to.
 struct AldField {
@@ -271,78 +269,108 @@ void FurtherTitle(AldField& f) {
   SetTitleLine(f, AllTrimView(f.Rest()));
 }
 
-// The "100" heading: the parts between the part separators, each without its
-// first character (the part code), joined by "; ".
-std::string JoinHeadingParts(std::string_view text) {
-  std::string joined;
-  joined.reserve(text.size() + 8);
-  const long long count = NUMTOKEN(text, kPartSeparatorText, 1);
-  for (long long i = 1; i <= count; ++i) {
-    const std::string part = TOKEN(text, kPartSeparatorText, i, 1);
-    const std::string_view remainder = CutLeftView(part, 1);
-    if (!EMPTY(remainder)) {
-      joined.append(AllTrimView(remainder)).append("; ");
+// ---- Rule 15: the heading ---------------------------------------------------
+// The heading is rewritten inside cField, from the end of the category on.
+// Each step writes a byte only at or before the position it has read last,
+// so no second text is needed; the field line is then "710 " + the bounds
+// [begin, end) of cField that the steps return.
+
+struct TextBounds {
+  size_t begin;
+  size_t end;
+};
+
+// Moves `part`, a view into `line`, to offset `to` at or before its own
+// offset; the two ranges may overlap.
+void MovePartTo(std::string& line, size_t to, std::string_view part) {
+  std::string::traits_type::move(line.data() + to, part.data(), part.size());
+}
+
+// The "100" heading: the parts of cField from offset `from` on, split at
+// every part separator (an empty part between two separators included),
+// each without its first character (the part code) and trimmed as ALLTRIM
+// does, the blank ones left out, joined by "; ". The heading starts at
+// `from`; returns its end.
+size_t JoinHeadingParts(std::string& line, size_t from) {
+  size_t out = from;
+  for (size_t part = from; part < line.size();) {
+    const size_t stop = std::min(line.find(kPartSeparator, part), line.size());
+    // A part is blank (EMPTY) exactly when its trimmed text is empty.
+    const std::string_view text = AllTrimView(
+        CutLeftView(std::string_view(line).substr(part, stop - part), 1));
+    if (!text.empty()) {
+      // `out` lies at or before the separator in front of this part, and
+      // the text starts after its part code: "; " fits in between.
+      if (out > from) {
+        line[out++] = ';';
+        line[out++] = ' ';
+      }
+      MovePartTo(line, out, text);
+      out += text.size();
     }
+    part = stop + 1;
   }
-  AllTrimInPlace(joined);
-  if (!joined.empty() && joined.back() == ';') joined.pop_back();
-  return joined;
+  return out;
 }
 
 // The subject abbreviations that stand after a part separator and become
 // " / " between the parts of a heading: the separator, one of these bytes,
-// and ".". They are replaced in the order " .", "c.", "f.", "g.", "k.",
-// "p.", "s.", "w.", "z.", each everywhere (STRTRAN); since no two of them
-// can overlap and " / " holds no separator, no replacement makes or breaks
+// and ".". The rule replaces " .", "c.", "f.", "g.", "k.", "p.", "s.", "w.",
+// "z." in this order, each everywhere (STRTRAN); since no two of them can
+// overlap and " / " holds no separator, no replacement makes or breaks
 // another, and one pass replacing all of them gives the same text.
 constexpr std::string_view kHeadingAbbreviationLetters = " cfgkpswz";
+constexpr std::string_view kAbbreviationGap = " / ";
 
-void ReplaceHeadingAbbreviations(std::string& text) {
-  size_t at = text.find(kPartSeparator);
-  if (at == std::string::npos) return;
-  std::string out;
-  out.reserve(text.size() + 16);
-  size_t from = 0;
-  for (; at != std::string::npos; at = text.find(kPartSeparator, at + 1)) {
-    if (at + 2 < text.size() && text[at + 2] == '.' &&
-        kHeadingAbbreviationLetters.find(text[at + 1]) != std::string_view::npos) {
-      out.append(text, from, at - from).append(" / ");
-      from = at + 3;
+bool IsHeadingAbbreviationAt(std::string_view text, size_t at) {
+  return at + 2 < text.size() && text[at + 2] == '.' &&
+         kHeadingAbbreviationLetters.find(text[at + 1]) != std::string_view::npos;
+}
+
+// A heading with parts, cField from offset `from` on: a leading
+// abbreviation goes ("x." and then "xy." in front), each subject
+// abbreviation becomes " / " and every other part separator "/", the text
+// is trimmed as ALLTRIM does, and a leading "/" goes. Replacing and slashing
+// keep the length and make no blank byte, so they may come before the trim.
+TextBounds TidyHeadingParts(std::string& line, size_t from) {
+  size_t begin = from;
+  if (begin + 1 < line.size() && line[begin + 1] == '.') begin += 2;
+  if (begin + 2 < line.size() && line[begin + 2] == '.') begin += 3;
+  const std::string_view heading = std::string_view(line).substr(begin);
+  for (size_t at = heading.find(kPartSeparator); at != std::string_view::npos;
+       at = heading.find(kPartSeparator, at + 1)) {
+    if (IsHeadingAbbreviationAt(heading, at)) {
+      kAbbreviationGap.copy(line.data() + begin + at, kAbbreviationGap.size());
       at += 2;
+    } else {
+      line[begin + at] = '/';
     }
   }
-  if (from == 0) return;
-  out.append(text, from, std::string::npos);
-  text = std::move(out);
+  const std::string_view trimmed = AllTrimView(heading);
+  TextBounds bounds;
+  bounds.begin = static_cast<size_t>(trimmed.data() - line.data());
+  bounds.end = bounds.begin + trimmed.size();
+  if (!trimmed.empty() && trimmed.front() == '/') ++bounds.begin;
+  return bounds;
 }
 
-// A heading with parts: leading abbreviations go, the parts are separated
-// by " / " or "/".
-void TidyHeadingParts(std::string& text) {
-  if (Index(text, 2) == ".") text.erase(0, 2);
-  if (Index(text, 3) == ".") text.erase(0, 3);
-  ReplaceHeadingAbbreviations(text);
-  AllTrimInPlace(text);
-  SlashParts(text);
-  if (!text.empty() && text.front() == '/') text.erase(0, 1);
-}
-
-// The heading text of rule 15, without the "710 " in front: `rest` is the
-// field without its category; cMedia may receive "g" for tag "193".
-std::string AldHeadingText(std::string_view rest, std::string_view cTag,
-                           std::string& cMedia) {
-  std::string text = cTag == "100" ? JoinHeadingParts(rest) : std::string(rest);
-  if (cTag == "193" && Contains(UPPER("GRO\xE1" "DRUCK"), UPPER(text)) &&
-      !Contains("g", cMedia)) {
-    cMedia += 'g';
-  }
-  if (text.find(kPartSeparator) != std::string::npos) TidyHeadingParts(text);
-  return text;
-}
-
-// Rule 15: a subject heading.
+// Rule 15: a subject heading. For tag "193" a mention of large print adds
+// the medium code "g". A "100" heading is joined from its parts; any other
+// heading with part separators is tidied, one without stays as it is.
 void Heading(AldField& f) {
-  f.cField = "710 " + AldHeadingText(f.Rest(), f.cTag, f.rb.cMedia);
+  std::string& line = f.cField;
+  if (f.cTag == "193" && ContainsUpper(f.Rest(), "GRO\xE1" "DRUCK")) {
+    AddMediumCode(f.rb.cMedia, 'g');
+  }
+  const size_t from = std::min<size_t>(3, line.size());
+  TextBounds heading{from, line.size()};
+  if (f.cTag == "100") {
+    heading.end = JoinHeadingParts(line, from);
+  } else if (line.find(kPartSeparator, from) != std::string::npos) {
+    heading = TidyHeadingParts(line, from);
+  }
+  line.resize(heading.end);
+  line.replace(0, heading.begin, "710 ");
 }
 
 // Rule 33: the edition; a bare number gets " Aufl.", the first edition is
