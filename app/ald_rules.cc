@@ -215,13 +215,16 @@ void ReplaceBy(AldField& f) {
   f.cField.assign(kLine.View());
 }
 
-// "331 " + `title` with every part separator as "/".
-void SetTitleLine(AldField& f, std::string_view title) {
-  std::string line;
-  line.reserve(4 + title.size());
-  line.append("331 ").append(title);
+// "331 " + ALLTRIM(CUTLEFT(cField, nCut)) with every part separator as "/",
+// formed inside cField.
+void SetTitleLine(AldField& f, size_t nCut) {
+  std::string& line = f.cField;
+  const std::string_view title =
+      AllTrimView(std::string_view(line).substr(std::min(nCut, line.size())));
+  const size_t begin = static_cast<size_t>(title.data() - line.data());
+  line.resize(begin + title.size());
+  line.replace(0, begin, "331 ");
   SlashParts(line);
-  f.cField = std::move(line);
 }
 
 // Rule 1: the field names the record.
@@ -255,7 +258,7 @@ void SubRecord(AldField& f) {
 void Title(AldField& f) {
   size_t pos = 1;
   while (pos < 4 && !TextAtIs(f.cField, pos, "20 ")) ++pos;
-  SetTitleLine(f, AllTrimView(CutLeftView(f.cField, pos + 2)));
+  SetTitleLine(f, pos + 2);
   f.rb.lTitleSeen = true;
 }
 
@@ -266,7 +269,7 @@ void FurtherTitle(AldField& f) {
     Drop(f);
     return;
   }
-  SetTitleLine(f, AllTrimView(f.Rest()));
+  SetTitleLine(f, 3);
 }
 
 // ---- Rule 15: the heading ---------------------------------------------------
