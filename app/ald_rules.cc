@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -103,9 +104,15 @@ bool TagStartsWithHolds(const AldField& f) {
           ...);
 }
 
+// TextAtIs with the position and the length known here: a length check
+// and a compare of a few bytes that the compiler inlines, since rules 6 and
+// 54 run for nearly every field.
 template <size_t kPos, Lit kText>
 bool TextAtHolds(const AldField& f) {
-  return TextAtIs(f.cField, kPos, kText.View());
+  static_assert(kPos >= 1, "positions count from 1");
+  constexpr size_t kLength = kText.View().size();
+  return f.cField.size() >= kPos - 1 + kLength &&
+         std::memcmp(f.cField.data() + (kPos - 1), kText.text, kLength) == 0;
 }
 
 template <Lit kBytes>
