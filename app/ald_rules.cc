@@ -42,7 +42,8 @@ struct AldField {
 using RuleTestFn = bool(const AldField&);
 using RuleActionFn = void(AldField&);
 
-// A set of first bytes of cTag: bit b for byte b, bit 256 for the empty tag.
+// A set of values of one byte of cTag: bit b for byte b, bit 256 (kNoByte)
+// for a tag that ends before that byte.
 struct ByteSet {
   uint64_t words[5] = {};
 
@@ -50,27 +51,31 @@ struct ByteSet {
   constexpr bool Has(unsigned b) const {
     return (words[b / 64] >> (b % 64)) & 1;
   }
+  constexpr void Unite(const ByteSet& other) {
+    for (int w = 0; w < 5; ++w) words[w] |= other.words[w];
+  }
+  constexpr void Intersect(const ByteSet& other) {
+    for (int w = 0; w < 5; ++w) words[w] &= other.words[w];
+  }
 };
 
-constexpr unsigned kEmptyTag = 256;
+constexpr unsigned kNoByte = 256;
 
-constexpr ByteSet AnyFirstByte() {
+constexpr ByteSet AnyByte() {
   ByteSet set;
-  for (unsigned b = 0; b <= kEmptyTag; ++b) set.Add(b);
+  for (unsigned b = 0; b <= kNoByte; ++b) set.Add(b);
   return set;
 }
 
-constexpr ByteSet FirstBytesOf(std::initializer_list<char> bytes) {
-  ByteSet set;
-  for (const char c : bytes) set.Add(static_cast<unsigned char>(c));
-  return set;
-}
+// The rows of the chain are chosen by the first two bytes of cTag.
+constexpr size_t kIndexedBytes = 2;
 
-// A rule test: whether it holds, and the first bytes of cTag for which it
-// can hold at all (used only to skip rows that cannot fire).
+// A rule test: whether it holds, and for each of the first two bytes of
+// cTag the values for which it can hold at all (used only to skip rows that
+// cannot fire).
 struct RuleTest {
   RuleTestFn* holds;
-  ByteSet first;
+  ByteSet bytes[kIndexedBytes];
 };
 
 // One row of the chain.
@@ -89,9 +94,10 @@ struct Lit {
 };
 
 // ---- Tests -----------------------------------------------------------------
-// Each test is a RuleTest: the function that decides and the first bytes of
-// cTag for which it can hold. A tag test needs the first byte of one of its
-// literals (none is empty); a test of cField may hold for any tag.
+// Each test is a RuleTest: the function that decides and the values of the
+// first two bytes of cTag for which it can hold. A tag test needs the bytes
+// of one of its literals (none is empty) as far as the literal reaches; a
+// test of cField may hold for any tag.
 
 template <Lit... kTags>
 bool TagIsHolds(const AldField& f) {
@@ -131,62 +137,83 @@ bool AllOfHolds(const AldField& f) {
   return (kTests.holds(f) && ...);
 }
 
-template <const RuleTest&... kTests>
-constexpr ByteSet UnionOfFirst() {
-  ByteSet set;
-  for (const RuleTest& t : {kTests...}) {
-    for (int w = 0; w < 5; ++w) set.words[w] |= t.first.words[w];
-  }
-  return set;
+// A test that may hold for any tag.
+constexpr RuleTest ForAnyTag(RuleTestFn* holds) {
+  RuleTest test{holds, {}};
+  for (ByteSet& set : test.bytes) set = AnyByte();
+  return test;
 }
 
-template <const RuleTest&... kTests>
-constexpr ByteSet IntersectionOfFirst() {
-  ByteSet set = AnyFirstByte();
-  for (const RuleTest& t : {kTests...}) {
-    for (int w = 0; w < 5; ++w) set.words[w] &= t.first.words[w];
-  }
-  return set;
-}
-
-// The first bytes of the literals of a tag test, none of which may be empty.
+// A test that holds only for a tag of one of the literals (none empty): a
+// literal that ends before a byte allows any value of it.
 template <Lit... kTexts>
-constexpr ByteSet FirstBytesOfLiterals() {
+constexpr RuleTest ForTagLiterals(RuleTestFn* holds) {
   static_assert(((kTexts.View().size() > 0) && ...),
                 "a tag test names non-empty texts");
-  return FirstBytesOf({kTexts.text[0]...});
+  RuleTest test{holds, {}};
+  for (size_t i = 0; i < kIndexedBytes; ++i) {
+    for (const std::string_view text : {kTexts.View()...}) {
+      if (i < text.size()) {
+        test.bytes[i].Add(static_cast<unsigned char>(text[i]));
+      } else {
+        test.bytes[i] = AnyByte();
+        break;
+      }
+    }
+  }
+  return test;
+}
+
+// A test that can hold where one of kTests can.
+template <const RuleTest&... kTests>
+constexpr RuleTest ForAnyTagOf(RuleTestFn* holds) {
+  RuleTest test{holds, {}};
+  for (const RuleTest& t : {kTests...}) {
+    for (size_t i = 0; i < kIndexedBytes; ++i) test.bytes[i].Unite(t.bytes[i]);
+  }
+  return test;
+}
+
+// A test that can hold only where each of kTests can.
+template <const RuleTest&... kTests>
+constexpr RuleTest ForTagsOfAll(RuleTestFn* holds) {
+  RuleTest test = ForAnyTag(holds);
+  for (const RuleTest& t : {kTests...}) {
+    for (size_t i = 0; i < kIndexedBytes; ++i) {
+      test.bytes[i].Intersect(t.bytes[i]);
+    }
+  }
+  return test;
 }
 
 // cTag is exactly one of the literals.
 template <Lit... kTags>
-constexpr RuleTest TagIs{&TagIsHolds<kTags...>,
-                         FirstBytesOfLiterals<kTags...>()};
+constexpr RuleTest TagIs = ForTagLiterals<kTags...>(&TagIsHolds<kTags...>);
 
 // cTag starts with one of the literals.
 template <Lit... kPrefixes>
-constexpr RuleTest TagStartsWith{&TagStartsWithHolds<kPrefixes...>,
-                                 FirstBytesOfLiterals<kPrefixes...>()};
+constexpr RuleTest TagStartsWith =
+    ForTagLiterals<kPrefixes...>(&TagStartsWithHolds<kPrefixes...>);
 
 // Characters kPos to kPos + LEN(kText) - 1 of cField are exactly kText.
 template <size_t kPos, Lit kText>
-constexpr RuleTest TextAt{&TextAtHolds<kPos, kText>, AnyFirstByte()};
+constexpr RuleTest TextAt = ForAnyTag(&TextAtHolds<kPos, kText>);
 
 // The first character of cField is one of the bytes of kBytes.
 template <Lit kBytes>
-constexpr RuleTest FirstCharIn{&FirstCharInHolds<kBytes>, AnyFirstByte()};
+constexpr RuleTest FirstCharIn = ForAnyTag(&FirstCharInHolds<kBytes>);
 
 template <const RuleTest&... kTests>
-constexpr RuleTest AnyOf{&AnyOfHolds<kTests...>, UnionOfFirst<kTests...>()};
+constexpr RuleTest AnyOf = ForAnyTagOf<kTests...>(&AnyOfHolds<kTests...>);
 
 template <const RuleTest&... kTests>
-constexpr RuleTest AllOf{&AllOfHolds<kTests...>,
-                         IntersectionOfFirst<kTests...>()};
+constexpr RuleTest AllOf = ForTagsOfAll<kTests...>(&AllOfHolds<kTests...>);
 
 bool RecordIdEmptyHolds(const AldField& f) { return EMPTY(f.rb.cRecordId); }
-constexpr RuleTest RecordIdEmpty{&RecordIdEmptyHolds, AnyFirstByte()};
+constexpr RuleTest RecordIdEmpty = ForAnyTag(&RecordIdEmptyHolds);
 
 bool FieldNotEmptyHolds(const AldField& f) { return !EMPTY(f.cField); }
-constexpr RuleTest FieldNotEmpty{&FieldNotEmptyHolds, AnyFirstByte()};
+constexpr RuleTest FieldNotEmpty = ForAnyTag(&FieldNotEmptyHolds);
 
 // ---- Actions ---------------------------------------------------------------
 
@@ -491,33 +518,48 @@ constexpr bool RulesWellFormed() {
 }
 static_assert(RulesWellFormed(), "the ALD rule table must hold rules 1 to 56 in order");
 
-// The rows whose test can hold for a tag that begins with a given byte (256:
-// the empty tag), a bit per row. Taking the rows of the set bits in
+// For byte i (0 or 1) of cTag and each of its values (256: the tag ends
+// before it), the rows whose test can hold, a bit per row. A row is tried
+// when its test can hold for both bytes; taking the rows of the set bits in
 // ascending order is the chain's order, so the first rule that holds is the
 // same as when every row is tried.
 using RuleSet = uint64_t;
 static_assert(std::size(kAldRules) <= 64, "a RuleSet has a bit per rule");
 
-constexpr std::array<RuleSet, 257> MakeCandidates() {
-  std::array<RuleSet, 257> sets{};
+using RuleIndex = std::array<std::array<RuleSet, kNoByte + 1>, kIndexedBytes>;
+
+constexpr RuleIndex MakeRuleIndex() {
+  RuleIndex index{};
   for (size_t r = 0; r < std::size(kAldRules); ++r) {
-    for (unsigned b = 0; b <= kEmptyTag; ++b) {
-      if (kAldRules[r].test.first.Has(b)) sets[b] |= RuleSet{1} << r;
+    for (size_t i = 0; i < kIndexedBytes; ++i) {
+      for (unsigned b = 0; b <= kNoByte; ++b) {
+        if (kAldRules[r].test.bytes[i].Has(b)) index[i][b] |= RuleSet{1} << r;
+      }
     }
   }
-  return sets;
+  return index;
 }
 
-constexpr std::array<RuleSet, 257> kCandidates = MakeCandidates();
+constexpr RuleIndex kRuleIndex = MakeRuleIndex();
+
+// The rows that can fire for cTag.
+RuleSet CandidatesFor(std::string_view cTag) {
+  RuleSet candidates = ~RuleSet{0};
+  for (size_t i = 0; i < kIndexedBytes; ++i) {
+    candidates &= kRuleIndex[i][i < cTag.size()
+                                    ? static_cast<unsigned char>(cTag[i])
+                                    : kNoByte];
+  }
+  return candidates;
+}
 
 }  // namespace
 
 int ConvertAldField(std::string& cField, std::string_view cTag,
                     RecordBuffer& rb) {
   AldField field{cField, cTag, rb};
-  RuleSet candidates =
-      kCandidates[cTag.empty() ? kEmptyTag : static_cast<unsigned char>(cTag[0])];
-  for (; candidates != 0; candidates &= candidates - 1) {
+  for (RuleSet candidates = CandidatesFor(cTag); candidates != 0;
+       candidates &= candidates - 1) {
     const AldRule& rule = kAldRules[std::countr_zero(candidates)];
     if (rule.test.holds(field)) {
       rule.action(field);
@@ -530,13 +572,9 @@ int ConvertAldField(std::string& cField, std::string_view cTag,
 namespace internal {
 
 int FirstAldRuleThatHolds(std::string cField, std::string_view cTag,
-                          RecordBuffer& rb, bool lByFirstByte) {
+                          RecordBuffer& rb, bool lByTagBytes) {
   const AldField field{cField, cTag, rb};
-  RuleSet candidates = ~RuleSet{0};
-  if (lByFirstByte) {
-    candidates =
-        kCandidates[cTag.empty() ? kEmptyTag : static_cast<unsigned char>(cTag[0])];
-  }
+  const RuleSet candidates = lByTagBytes ? CandidatesFor(cTag) : ~RuleSet{0};
   for (size_t r = 0; r < std::size(kAldRules); ++r) {
     if (((candidates >> r) & 1) && kAldRules[r].test.holds(field)) {
       return kAldRules[r].number;

@@ -26,11 +26,11 @@ int ConvertAldField(std::string& cField, std::string_view cTag,
 namespace internal {
 
 // The number of the first rule whose test holds for cField (prepared, cTag
-// = LEFT(cField, 3) of it), or 0; no action runs. With lByFirstByte only
-// the rows that ConvertAldField tries for the tag's first byte are tested,
-// otherwise every row.
+// = LEFT(cField, 3) of it), or 0; no action runs. With lByTagBytes only
+// the rows that ConvertAldField tries for the tag's first two bytes are
+// tested, otherwise every row.
 int FirstAldRuleThatHolds(std::string cField, std::string_view cTag,
-                          RecordBuffer& rb, bool lByFirstByte);
+                          RecordBuffer& rb, bool lByTagBytes);
 
 }  // namespace internal
 
