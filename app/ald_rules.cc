@@ -219,8 +219,13 @@ constexpr RuleTest FieldNotEmpty = ForAnyTag(&FieldNotEmptyHolds);
 
 void Drop(AldField& f) { f.cField.clear(); }
 
+// Every part separator becomes "/". Most texts hold none or a few, so the
+// separators are looked for (memchr) rather than every byte compared.
 void SlashParts(std::string& text) {
-  std::replace(text.begin(), text.end(), kPartSeparator, '/');
+  for (size_t at = text.find(kPartSeparator); at != std::string::npos;
+       at = text.find(kPartSeparator, at + 1)) {
+    text[at] = '/';
+  }
 }
 
 // kTag + rest: the category (three characters) gives way to the new tag.
