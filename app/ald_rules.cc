@@ -275,7 +275,9 @@ void TakeRecordId(AldField& f) {
 // Rule 4, the sub-record rule: status "u", a note in the log with the part
 // of the number before any "+" or "-", and the 010 line.
 void SubRecord(AldField& f) {
-  f.rb.cStatus = "u";
+  // A character, not the text "u": GCC 12 at -O3 gives a false -Wrestrict
+  // warning for the text literal here.
+  f.rb.cStatus = 'u';
   XOUT();
   XOUT("        *** Untersatz: ***", false);
   std::string_view note = f.Rest();
