@@ -63,7 +63,8 @@ void SetFieldText(RecordBuffer& rb, std::string& field, std::string_view text) {
   field.assign(text);
 }
 
-// Keeps the storage of a field text that did not enter the record.
+// Keeps the storage of a field text that is done with, when it has some of
+// its own.
 void KeepStorage(RecordBuffer& rb, std::string& field) {
   if (field.capacity() > kInPlaceCapacity && rb.spare.size() < kMaxSpareTexts) {
     field.clear();
@@ -76,13 +77,9 @@ void CompletePreviousRecord(RecordBuffer& rb) {
   if (!rb.aFields.empty()) {
     XWRITE(rb.aFields, rb.nRecord, rb.cMedia, rb.cIsbn, rb.cStatus,
            rb.cRecordId);
-    for (std::string& line : rb.aFields) {
-      if (rb.spare.size() >= kMaxSpareTexts) break;
-      line.clear();
-      rb.spare.push_back(std::move(line));
-    }
+    for (std::string& line : rb.aFields) KeepStorage(rb, line);
     rb.aFields.clear();
-    rb.cStatus = "h";
+    rb.cStatus = 'h';
     ++rb.nRecord;
     if (rb.nRecord >= kRecordNumberWrap) rb.nRecord = 0;
   }
@@ -126,9 +123,9 @@ void NoteVolumes(std::string& cRest, const RecordBuffer& rb, bool lAldKind) {
 void NoteSubRecord(std::string_view cRest, RecordBuffer& rb) {
   if (cRest.find("*EKZ-") == std::string_view::npos) return;
   if (cRest.find(" (y) ") != std::string_view::npos) {
-    rb.cStatus = "y";
+    rb.cStatus = 'y';
   } else if (cRest.find(" (u) ") != std::string_view::npos) {
-    rb.cStatus = "u";
+    rb.cStatus = 'u';
   }
   XOUT();
   XOUT("        *** Untersatz: ***", false);
