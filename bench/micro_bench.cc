@@ -1,7 +1,8 @@
 // Micro-benchmarks of the conversion steps: the field chains of both input
 // kinds (ConvertField), the record writer's text (FormatRecord) and whole
 // lines through record assembly (AssembleLine, which also writes each
-// completed record to the output file).
+// completed record to the output file), and the sort of a record's field
+// lines (ASORT) on its own.
 //
 // The log and output files go to a temporary directory that is removed at
 // the end; the console is the screen model alone (no terminal). The fields
@@ -27,6 +28,7 @@
 #include "app/xwrite.h"
 #include "runtime/append_files.h"
 #include "runtime/console.h"
+#include "runtime/list.h"
 #include "runtime/settings.h"
 
 namespace trelvan {
@@ -193,6 +195,25 @@ void BM_FormatRecord(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_FormatRecord);
+
+// ASORT alone over the field lines of a record: /0 in order of arrival,
+// /1 already in order, /2 with two lines that rank equal (they differ only
+// in trailing blanks). Every iteration first restores the unsorted lines,
+// which copies the bytes into the strings' own buffers without allocating.
+void BM_AsortFieldLines(benchmark::State& state) {
+  ApplyRunSettings();
+  std::vector<std::string> lines = kRecordLines;
+  if (state.range(0) == 1) ASORT(lines);
+  if (state.range(0) == 2) lines.push_back("710 Umwelt   ");
+  const std::vector<std::string> unsorted = lines;
+  for (auto _ : state) {
+    for (size_t i = 0; i < lines.size(); ++i) lines[i].assign(unsorted[i]);
+    ASORT(lines);
+    benchmark::DoNotOptimize(lines.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AsortFieldLines)->Arg(0)->Arg(1)->Arg(2);
 
 // Whole lines: every iteration completes the previous record through XWRITE,
 // which appends it to the output file.
