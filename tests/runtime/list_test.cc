@@ -1,11 +1,14 @@
 #include "runtime/list.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "runtime/settings.h"
+#include "runtime/text.h"
 
 namespace trelvan {
 namespace {
@@ -152,6 +155,124 @@ TEST_F(ListTest, AsortOfTextsGivesTheOrderOfTextValues) {
     ASSERT_EQ(values.size(), sorted.size());
     for (size_t i = 0; i < sorted.size(); ++i) {
       EXPECT_EQ(values[i].Text(), sorted[i]) << i;
+    }
+  }
+}
+
+// The quicksort that fixes the order of ASORT, step by step over the texts
+// themselves with CompareText: the middle element is the pivot, moved to
+// the front; both parts are then sorted the same way.
+void ReferenceQuickSort(std::vector<std::string>& a, long long lb, long long ub) {
+  if (lb >= ub) return;
+  const long long m = lb + (ub - lb) / 2;
+  if (m != lb) std::swap(a[m], a[lb]);
+  const auto less = [](const std::string& x, const std::string& y) {
+    return CompareText(x, y) < 0;
+  };
+  long long i = lb + 1;
+  long long j = ub;
+  for (;;) {
+    while (i < j && less(a[i], a[lb])) ++i;
+    while (j >= i && less(a[lb], a[j])) --j;
+    if (i >= j) break;
+    std::swap(a[i], a[j]);
+    ++i;
+    --j;
+  }
+  if (j > lb) std::swap(a[lb], a[j]);
+  ReferenceQuickSort(a, lb, j - 1);
+  ReferenceQuickSort(a, j + 1, ub);
+}
+
+std::vector<std::string> ReferenceSorted(std::vector<std::string> texts) {
+  ReferenceQuickSort(texts, 0, static_cast<long long>(texts.size()) - 1);
+  return texts;
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+  std::string out;
+  for (const std::string& t : texts) out += "[" + t + "]";
+  return out;
+}
+
+// Every list of up to six texts drawn from a few that rank equal, start one
+// another or differ in a byte below the blank: "a" and "a " rank equal with
+// the exact setting on, yet "a\x01" ranks after "a" and before "a ". The
+// same holds past the first eight bytes.
+TEST_F(ListTest, AsortOfTextsMatchesTheQuickSortOnEverySmallList) {
+  const std::vector<std::string> alphabet = {"a",        "a ",        "a\x01", "ab",
+                                             "\xE4",     "700 Name",  "700 Name ",
+                                             "700 Name\x01"};
+  for (const bool exact : {true, false}) {
+    SCOPED_TRACE(exact);
+    (void)SET(kSetExact, Value(exact));
+    for (size_t n = 0; n <= 6; ++n) {
+      std::vector<size_t> digits(n, 0);
+      for (;;) {
+        std::vector<std::string> texts;
+        for (const size_t d : digits) texts.push_back(alphabet[d]);
+        std::vector<std::string> sorted = texts;
+        ASORT(sorted);
+        ASSERT_EQ(ReferenceSorted(texts), sorted) << Joined(texts);
+        size_t k = 0;
+        while (k < n && ++digits[k] == alphabet.size()) digits[k++] = 0;
+        if (k == n) break;
+      }
+    }
+  }
+}
+
+// Record-like field lines: a tag, then text that may be shared with other
+// lines for more than eight bytes, shorter lines, lines that differ only in
+// trailing blanks, lines that start other lines, bytes >= 0x80 and below the
+// blank.
+std::vector<std::string> RandomFieldLines(uint32_t& seed) {
+  const auto next = [&seed](uint32_t bound) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % bound;
+  };
+  static const char* const kTags[] = {"100 ", "100b", "331 ", "700 ", "70", "710 ", ""};
+  static const char* const kWords[] = {"Name", "Name \xE4", "Umwelt", "a",
+                                       "\x1F" "b", "\xFF", "\x01", " "};
+  const size_t count = next(40);
+  const uint32_t mix = next(4);  // 0: fresh lines only; 3: mostly related ones
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < count; ++i) {
+    std::string line;
+    if (!lines.empty() && next(4) < mix) {
+      line = lines[next(static_cast<uint32_t>(lines.size()))];
+      switch (next(4)) {
+        case 0: line.append(1 + next(3), ' '); break;
+        case 1: line.resize(next(static_cast<uint32_t>(line.size()) + 1)); break;
+        case 2: line += kWords[next(8)]; break;
+        default: break;  // the same line again
+      }
+    } else {
+      line = kTags[next(7)];
+      for (uint32_t w = next(4); w > 0; --w) line += kWords[next(8)];
+      // In a list of fresh lines only, every line ends in five digits, so
+      // that few lines start another one.
+      if (mix == 0) {
+        line += std::to_string(100000 + next(100000)).substr(1);
+      } else if (next(2) == 0) {
+        line += std::to_string(next(100000));
+      }
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(ListTest, AsortOfTextsMatchesTheQuickSortOnRandomFieldLines) {
+  for (const bool exact : {true, false}) {
+    SCOPED_TRACE(exact);
+    (void)SET(kSetExact, Value(exact));
+    uint32_t seed = 2024;
+    for (int round = 0; round < 3000; ++round) {
+      const std::vector<std::string> lines = RandomFieldLines(seed);
+      std::vector<std::string> sorted = lines;
+      ASORT(sorted);
+      ASSERT_EQ(ReferenceSorted(lines), sorted) << round << ": " << Joined(lines);
     }
   }
 }
