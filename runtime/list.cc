@@ -1,7 +1,10 @@
 #include "runtime/list.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -52,6 +55,142 @@ bool ValueLess(const Value& a, const Value& b) {
   return false;
 }
 
+// The first eight bytes of `text` as a big-endian number, padded with zero
+// bytes when the text is shorter. Of two texts, the one with the smaller key
+// is the smaller byte by byte (unsigned, as std::string_view compares them);
+// equal keys leave it to the rest of the bytes.
+uint64_t LeadKey(std::string_view text) {
+  uint64_t key = 0;
+  if (text.size() >= 8) {
+    std::memcpy(&key, text.data(), 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      key = __builtin_bswap64(key);
+    }
+    return key;
+  }
+  for (size_t k = 0; k < 8; ++k) {
+    key <<= 8;
+    if (k < text.size()) key |= static_cast<unsigned char>(text[k]);
+  }
+  return key;
+}
+
+// A text to sort by its bytes: its LeadKey and its position in the list.
+struct KeyedText {
+  uint64_t key;
+  size_t position;
+};
+
+// Lists up to this long are sorted by insertion, the cheapest sort for the
+// 10 to 30 field lines of a record; longer ones by std::sort.
+constexpr size_t kInsertionSortMax = 32;
+
+// Sorts `entries` by the bytes of their texts, ascending; a text is read
+// only when the keys are equal.
+void SortKeyedTexts(const std::vector<std::string>& texts, std::vector<KeyedText>& entries) {
+  const auto less = [&texts](const KeyedText& a, const KeyedText& b) {
+    if (a.key != b.key) return a.key < b.key;
+    return std::string_view(texts[a.position]) < std::string_view(texts[b.position]);
+  };
+  if (entries.size() > kInsertionSortMax) {
+    std::sort(entries.begin(), entries.end(), less);
+    return;
+  }
+  for (size_t i = 1; i < entries.size(); ++i) {
+    const KeyedText e = entries[i];
+    size_t j = i;
+    for (; j > 0 && less(e, entries[j - 1]); --j) entries[j] = entries[j - 1];
+    entries[j] = e;
+  }
+}
+
+// Whether one of `texts` is another one followed by one or more spaces;
+// `sorted` holds them in byte order, so that the texts that start with a
+// given text come right after it. A text of eight bytes or more whose key
+// differs from the next one's starts none.
+bool SomeTextIsAnotherWithSpaces(const std::vector<std::string>& texts,
+                                 const std::vector<KeyedText>& sorted) {
+  for (size_t i = 0; i + 1 < sorted.size(); ++i) {
+    const std::string_view shorter = texts[sorted[i].position];
+    if (shorter.size() >= 8 && sorted[i].key != sorted[i + 1].key) continue;
+    for (size_t j = i + 1; j < sorted.size(); ++j) {
+      const std::string_view longer = texts[sorted[j].position];
+      if (!longer.starts_with(shorter)) break;
+      if (longer.size() > shorter.size() &&
+          longer.find_first_not_of(' ', shorter.size()) == std::string_view::npos) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Fills `order` with the positions of `texts` in ascending byte order and
+// returns whether that is the order the quicksort gives them, which holds
+// unless the exact setting is on and a text is another one followed by
+// spaces:
+// - Two texts where neither starts with the other rank as the first byte
+//   where they differ, with the exact setting on or off.
+// - When one starts the other, the shorter one ranks first, except that with
+//   the exact setting on they rank equal when the rest of the longer one is
+//   all spaces. (A byte below the space there still ranks the longer text
+//   after, so "a" < "a\x01" < "a " while "a" and "a " rank equal.)
+// So without such a pair "less" is the byte order for every pair, and texts
+// that rank equal are the same bytes: any sort, the quicksort included,
+// puts the same bytes in every place.
+bool SortByBytes(const std::vector<std::string>& texts, std::vector<size_t>& order) {
+  thread_local std::vector<KeyedText> entries;
+  entries.clear();
+  for (size_t i = 0; i < texts.size(); ++i) entries.push_back({LeadKey(texts[i]), i});
+  SortKeyedTexts(texts, entries);
+  order.clear();
+  for (const KeyedText& e : entries) order.push_back(e.position);
+  return !ExactSetting() || !SomeTextIsAnotherWithSpaces(texts, entries);
+}
+
+// Fills `order` with the positions of `texts` in the order the quicksort
+// gives them. It runs over (view, position) entries, which it swaps
+// cheaply, and makes the same comparisons and the same swaps as over the
+// texts. Two texts of eight bytes or more (`keyed`) whose keys differ
+// compare as their keys do, without reading the texts.
+void QuickSortOrder(const std::vector<std::string>& texts, std::vector<size_t>& order) {
+  struct Entry {
+    std::string_view text;
+    uint64_t key;
+    size_t position;
+    bool keyed;
+  };
+  thread_local std::vector<Entry> entries;
+  entries.clear();
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const bool keyed = texts[i].size() >= 8;
+    entries.push_back({texts[i], keyed ? LeadKey(texts[i]) : 0, i, keyed});
+  }
+  const long long ub = static_cast<long long>(entries.size()) - 1;
+  if (ExactSetting()) {
+    QuickSort(entries, 0, ub, [](const Entry& a, const Entry& b) {
+      if (a.keyed && b.keyed && a.key != b.key) return a.key < b.key;
+      return CompareTextExact(a.text, b.text) < 0;
+    });
+  } else {
+    QuickSort(entries, 0, ub, [](const Entry& a, const Entry& b) {
+      if (a.keyed && b.keyed && a.key != b.key) return a.key < b.key;
+      return CompareText(a.text, b.text) < 0;
+    });
+  }
+  order.clear();
+  for (const Entry& e : entries) order.push_back(e.position);
+}
+
+// Moves each of `texts` once, into `order` (their former positions).
+void MoveIntoOrder(const std::vector<size_t>& order, std::vector<std::string>& texts) {
+  thread_local std::vector<std::string> moved;
+  moved.clear();
+  for (const size_t position : order) moved.push_back(std::move(texts[position]));
+  texts.swap(moved);
+  moved.clear();
+}
+
 }  // namespace
 
 std::string VALTYPE(const Value& x) {
@@ -93,48 +232,11 @@ void AEVAL(List& aList, const std::function<void(const Value&, long long)>& fn) 
 }
 
 std::vector<std::string>& ASORT(std::vector<std::string>& aList) {
-  // The quicksort runs over (view, position) pairs, which it swaps cheaply;
-  // it makes the same comparisons and the same swaps as over the texts, and
-  // the texts are then moved once into the order it gave.
-  // `key`: the first eight bytes of a text of at least eight bytes as a
-  // big-endian number, so that two such texts that differ there compare as
-  // their keys do, without reading the texts.
-  struct Entry {
-    std::string_view text;
-    uint64_t key;
-    size_t position;
-    bool keyed;
-  };
-  thread_local std::vector<Entry> entries;
-  thread_local std::vector<std::string> moved;
-  entries.clear();
-  for (size_t i = 0; i < aList.size(); ++i) {
-    const std::string& text = aList[i];
-    uint64_t key = 0;
-    const bool keyed = text.size() >= 8;
-    if (keyed) {
-      for (size_t k = 0; k < 8; ++k) {
-        key = (key << 8) | static_cast<unsigned char>(text[k]);
-      }
-    }
-    entries.push_back({text, key, i, keyed});
-  }
-  const long long ub = static_cast<long long>(entries.size()) - 1;
-  if (ExactSetting()) {
-    QuickSort(entries, 0, ub, [](const Entry& a, const Entry& b) {
-      if (a.keyed && b.keyed && a.key != b.key) return a.key < b.key;
-      return CompareTextExact(a.text, b.text) < 0;
-    });
-  } else {
-    QuickSort(entries, 0, ub, [](const Entry& a, const Entry& b) {
-      if (a.keyed && b.keyed && a.key != b.key) return a.key < b.key;
-      return CompareText(a.text, b.text) < 0;
-    });
-  }
-  moved.clear();
-  for (const Entry& e : entries) moved.push_back(std::move(aList[e.position]));
-  aList.swap(moved);
-  moved.clear();
+  // The byte order when it is the quicksort's, which it is for a record
+  // unless one of its lines is another one followed by spaces.
+  thread_local std::vector<size_t> order;
+  if (!SortByBytes(aList, order)) QuickSortOrder(aList, order);
+  MoveIntoOrder(order, aList);
   return aList;
 }
 
