@@ -38,18 +38,24 @@ FormattedRecord FormatRecord(std::vector<std::string>& aFields, long nRecord,
                              std::string_view cStatus,
                              std::string_view cRecordId) {
   FormattedRecord record;
-  FormatRecordInto(record, aFields, nRecord, cMedia, cIsbn, cStatus, cRecordId);
+  std::vector<size_t> order;
+  FormatRecordInto(record, aFields, nRecord, cMedia, cIsbn, cStatus, cRecordId, order);
+  std::vector<std::string> sorted;
+  sorted.reserve(order.size());
+  for (const size_t position : order) sorted.push_back(std::move(aFields[position]));
+  aFields.swap(sorted);
   return record;
 }
 
 void FormatRecordInto(FormattedRecord& record, std::vector<std::string>& aFields,
                       long nRecord, std::string_view cMedia, std::string_view cIsbn,
-                      std::string_view cStatus, std::string_view cRecordId) {
+                      std::string_view cStatus, std::string_view cRecordId,
+                      std::vector<size_t>& order) {
   record.lTitle = false;
   if (!EMPTY(cRecordId)) aFields.push_back("001 " + std::string(cRecordId));
   // The quicksort of ASORT: lines that rank equal (they differ only in
   // trailing blanks) come out in the order that procedure gives.
-  ASORT(aFields);
+  ASortOrder(aFields, order);
 
   const std::string number = STRZERO(static_cast<double>(nRecord + 1), 5, 0);
   const bool media = !EMPTY(cMedia);
@@ -74,9 +80,9 @@ void FormatRecordInto(FormattedRecord& record, std::vector<std::string>& aFields
     out = Put(out, cMedia);
     out = Put(out, kCrLf);
   }
-  for (const std::string& line : aFields) {
+  for (const size_t position : order) {
     // Tag and indicator as they stand, the content trimmed.
-    const std::string_view l = line;
+    const std::string_view l = aFields[position];
     out = Put(out, l.substr(0, 4));
     out = Put(out, internal::AllTrimView(internal::CutLeftView(l, 4)));
     out = Put(out, kCrLf);
@@ -96,7 +102,8 @@ void XWRITE(std::vector<std::string>& aFields, long nRecord,
   TRELVAN_ROUTINE("XWRITE");
   // One record text serves record after record.
   static FormattedRecord record;
-  FormatRecordInto(record, aFields, nRecord, cMedia, cIsbn, cStatus, cRecordId);
+  static std::vector<size_t> order;
+  FormatRecordInto(record, aFields, nRecord, cMedia, cIsbn, cStatus, cRecordId, order);
   if (record.lTitle) {
     record.text.append(kCrLf);  // the empty line that ends the record
     const bool ok = FileTransAppend(cOutFile, record.text);

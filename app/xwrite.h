@@ -34,13 +34,16 @@ FormattedRecord FormatRecord(std::vector<std::string>& aFields, long nRecord,
                              std::string_view cStatus,
                              std::string_view cRecordId);
 
-// FormatRecord into `record`, whose text keeps its storage.
+// FormatRecord into `record`, whose text keeps its storage, except that
+// aFields (with the 001 line appended) is left unsorted: `order` receives
+// the order ASORT gives it (see ASortOrder), in which the lines were written.
 void FormatRecordInto(FormattedRecord& record, std::vector<std::string>& aFields,
                       long nRecord, std::string_view cMedia, std::string_view cIsbn,
-                      std::string_view cStatus, std::string_view cRecordId);
+                      std::string_view cStatus, std::string_view cRecordId,
+                      std::vector<size_t>& order);
 
-// Writes or reports one record (see above). aFields is changed as by
-// FormatRecord; the callers discard it afterwards.
+// Writes or reports one record (see above). aFields receives the 001 line
+// but is not sorted; the callers discard it afterwards.
 void XWRITE(std::vector<std::string>& aFields, long nRecord,
             std::string_view cMedia, std::string_view cIsbn,
             std::string_view cStatus, std::string_view cRecordId);

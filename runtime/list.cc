@@ -231,11 +231,15 @@ void AEVAL(List& aList, const std::function<void(const Value&, long long)>& fn) 
   }
 }
 
-std::vector<std::string>& ASORT(std::vector<std::string>& aList) {
+void ASortOrder(const std::vector<std::string>& aList, std::vector<size_t>& order) {
   // The byte order when it is the quicksort's, which it is for a record
   // unless one of its lines is another one followed by spaces.
-  thread_local std::vector<size_t> order;
   if (!SortByBytes(aList, order)) QuickSortOrder(aList, order);
+}
+
+std::vector<std::string>& ASORT(std::vector<std::string>& aList) {
+  thread_local std::vector<size_t> order;
+  ASortOrder(aList, order);
   MoveIntoOrder(order, aList);
   return aList;
 }

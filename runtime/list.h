@@ -35,6 +35,10 @@ void AEVAL(List& aList, const std::function<void(const Value&, long long)>& fn);
 // the exact setting (CompareText), so "b " and "b" are equal and
 // ASORT({"b ", "a", "b"}) gives {"a", "b", "b "}.
 std::vector<std::string>& ASORT(std::vector<std::string>& aList);
+
+// The order ASORT gives aList, without moving its texts: order[k] is the
+// position in aList of the text ASORT puts in place k.
+void ASortOrder(const std::vector<std::string>& aList, std::vector<size_t>& order);
 // The same for values: texts compare as above, numbers, dates and logicals
 // (false first) by value; values of different kinds, and lists, blocks,
 // objects and absent values, are never less than one another.
