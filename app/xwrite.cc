@@ -83,9 +83,15 @@ void FormatRecordInto(FormattedRecord& record, std::vector<std::string>& aFields
   for (const size_t position : order) {
     // Tag and indicator as they stand, the content trimmed.
     const std::string_view l = aFields[position];
-    out = Put(out, l.substr(0, 4));
+    if (l.size() >= 4) {
+      std::memcpy(out, l.data(), 4);  // a copy of known size needs no call
+      out += 4;
+    } else {
+      out = Put(out, l);
+    }
     out = Put(out, internal::AllTrimView(internal::CutLeftView(l, 4)));
-    out = Put(out, kCrLf);
+    std::memcpy(out, kCrLf.data(), kCrLf.size());
+    out += kCrLf.size();
     if (l.substr(0, 3) == "331") record.lTitle = true;
   }
   if (isbn) {
