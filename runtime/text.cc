@@ -347,13 +347,6 @@ std::string I2BIN(long long n) {
   return result;
 }
 
-bool EMPTY(std::string_view cText) {
-  for (char c : cText) {
-    if (!IsBlankByte(c)) return false;
-  }
-  return true;
-}
-
 int CompareText(std::string_view a, std::string_view b) {
   size_t la = a.size();
   size_t lb = b.size();

@@ -85,7 +85,13 @@ int BIN2I(std::string_view cText);
 std::string I2BIN(long long n);
 
 // Emptiness of a text: every byte is space, TAB, LF or CR ("" included).
-bool EMPTY(std::string_view cText);
+inline bool EMPTY(std::string_view cText) {
+  // Inline: it is asked of every field several times.
+  for (const char c : cText) {
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+  }
+  return true;
+}
 
 // Text comparison under the run-wide exact setting (see settings.h):
 // trailing spaces of the longer text beyond the shorter one's length are
