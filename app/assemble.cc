@@ -156,7 +156,7 @@ void AssembleLineInPlace(std::string& cRest, RecordBuffer& rb, bool lAldKind) {
   std::string_view rest = cRest;
   std::string field;
   for (;;) {
-    const size_t p = internal::FindByte(rest, kFieldSeparator);
+    const size_t p = rest.find(kFieldSeparator);
     if (p == std::string_view::npos) {
       SetFieldText(rb, field, rest);
       ConvertFieldInPlace(field, rb, lAldKind);

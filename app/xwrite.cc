@@ -40,10 +40,7 @@ FormattedRecord FormatRecord(std::vector<std::string>& aFields, long nRecord,
   FormattedRecord record;
   std::vector<size_t> order;
   FormatRecordInto(record, aFields, nRecord, cMedia, cIsbn, cStatus, cRecordId, order);
-  std::vector<std::string> sorted;
-  sorted.reserve(order.size());
-  for (const size_t position : order) sorted.push_back(std::move(aFields[position]));
-  aFields.swap(sorted);
+  MoveIntoOrder(order, aFields);
   return record;
 }
 

@@ -62,16 +62,16 @@ void TTxtFile::LoadLine() {
   const long long count = ReadCount(nMaxLineLength);
   const std::string_view bytes = PeekBlock(count);
   const long long pos = Tell();
-  if (!LineKnownAt(pos, count)) {
+  if (!LineKnownAt(pos) || known_.count != count) {
     const size_t len = LineLength(bytes);
     known_ = {AheadGeneration(), pos, count, len, len < bytes.size(), true};
   }
   cLine.assign(bytes.data(), known_.length);
 }
 
-bool TTxtFile::LineKnownAt(long long pos, long long count) const {
+bool TTxtFile::LineKnownAt(long long pos) const {
   return known_.valid && AheadValid() && known_.generation == AheadGeneration() &&
-         known_.position == pos && known_.count == count;
+         known_.position == pos;
 }
 
 const std::string& TTxtFile::ReadLine() {
@@ -103,8 +103,9 @@ Value TTxtFile::GoBottom() {
 bool TTxtFile::Advance() {
   if (lEoF()) return false;
   const long long pos = Tell();
-  if (cEndLine == kCrLf && LineKnownAt(pos, known_.count) && known_.ended) {
-    // The line read here ended with the first CR LF after the position.
+  if (cEndLine == kCrLf && LineKnownAt(pos) && known_.ended) {
+    // The line read here ended with the first CR LF after the position,
+    // whatever count it was read with.
     SeekTo(pos + static_cast<long long>(known_.length));
   } else if (!Seek(cEndLine)) {
     TFile::GoBottom();

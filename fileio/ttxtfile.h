@@ -102,8 +102,8 @@ class TTxtFile : public TFile {
  private:
   // Reads the line at the position into cLine.
   void LoadLine();
-  // Whether known_ describes the line at `pos` read with `count` bytes.
-  bool LineKnownAt(long long pos, long long count) const;
+  // Whether known_ describes the line at `pos` in the bytes buffered now.
+  bool LineKnownAt(long long pos) const;
 
   // The line last read: where, with what read count, how long, whether a
   // CR LF ended it within the bytes read, and the buffer it was read from.

@@ -182,14 +182,6 @@ void QuickSortOrder(const std::vector<std::string>& texts, std::vector<size_t>& 
   for (const Entry& e : entries) order.push_back(e.position);
 }
 
-// Moves each of `texts` once, into `order` (their former positions).
-void MoveIntoOrder(const std::vector<size_t>& order, std::vector<std::string>& texts) {
-  thread_local std::vector<std::string> moved;
-  moved.clear();
-  for (const size_t position : order) moved.push_back(std::move(texts[position]));
-  texts.swap(moved);
-  moved.clear();
-}
 
 }  // namespace
 
@@ -235,6 +227,14 @@ void ASortOrder(const std::vector<std::string>& aList, std::vector<size_t>& orde
   // The byte order when it is the quicksort's, which it is for a record
   // unless one of its lines is another one followed by spaces.
   if (!SortByBytes(aList, order)) QuickSortOrder(aList, order);
+}
+
+void MoveIntoOrder(const std::vector<size_t>& order, std::vector<std::string>& texts) {
+  thread_local std::vector<std::string> moved;
+  moved.clear();
+  for (const size_t position : order) moved.push_back(std::move(texts[position]));
+  texts.swap(moved);
+  moved.clear();
 }
 
 std::vector<std::string>& ASORT(std::vector<std::string>& aList) {

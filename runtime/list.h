@@ -39,6 +39,10 @@ std::vector<std::string>& ASORT(std::vector<std::string>& aList);
 // The order ASORT gives aList, without moving its texts: order[k] is the
 // position in aList of the text ASORT puts in place k.
 void ASortOrder(const std::vector<std::string>& aList, std::vector<size_t>& order);
+
+// Moves each of `texts` once into `order`, which lists their positions as
+// ASortOrder gives them: ASORT is ASortOrder, then MoveIntoOrder.
+void MoveIntoOrder(const std::vector<size_t>& order, std::vector<std::string>& texts);
 // The same for values: texts compare as above, numbers, dates and logicals
 // (false first) by value; values of different kinds, and lists, blocks,
 // objects and absent values, are never less than one another.

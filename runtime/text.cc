@@ -15,12 +15,6 @@ namespace {
 
 constexpr char kSpace = ' ';
 
-// Space, TAB, LF and CR: what LTRIM, the leading side of ALLTRIM and EMPTY
-// remove or accept.
-inline bool IsBlankByte(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 inline long long Length(std::string_view s) {
   return static_cast<long long>(s.size());
 }

@@ -84,11 +84,17 @@ int BIN2I(std::string_view cText);
 // The low 16 bits of n as two bytes, little-endian.
 std::string I2BIN(long long n);
 
-// Emptiness of a text: every byte is space, TAB, LF or CR ("" included).
+// The blank bytes: space, TAB, LF and CR, what LTRIM, the leading side of
+// ALLTRIM and EMPTY remove or accept.
+inline bool IsBlankByte(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Emptiness of a text: every byte is a blank byte ("" included). Inline: it
+// is asked of every field several times.
 inline bool EMPTY(std::string_view cText) {
-  // Inline: it is asked of every field several times.
   for (const char c : cText) {
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+    if (!IsBlankByte(c)) return false;
   }
   return true;
 }

@@ -40,26 +40,5 @@ TEST(FieldText, TextAtIsExact) {
   EXPECT_FALSE(TextAtIs("x", 3, "20"));
 }
 
-// FindByte finds what find finds: the first occurrence, none, or one in any
-// of the eight places of a word or in the tail, next to bytes that differ
-// from it by one (a borrow in the word test must not flag them).
-TEST(FieldText, FindByteIsFind) {
-  for (const char c : {'\0', '\x02', '_', '\x80', '\xFF'}) {
-    for (size_t size = 0; size <= 40; ++size) {
-      const char fill[] = {static_cast<char>(c + 1), static_cast<char>(c - 1), 'a'};
-      std::string text(size, fill[size % 3]);
-      for (size_t i = 0; i < size; ++i) text[i] = fill[(i * 7 + size) % 3];
-      SCOPED_TRACE(size);
-      EXPECT_EQ(FindByte(text, c), text.find(c));
-      for (size_t at = 0; at < size; ++at) {
-        std::string with = text;
-        with[at] = c;
-        if (at + 3 < size) with[at + 3] = c;  // a later one as well
-        ASSERT_EQ(FindByte(with, c), with.find(c)) << at;
-      }
-    }
-  }
-}
-
 }  // namespace
 }  // namespace trelvan::internal
