@@ -288,7 +288,7 @@ void SubRecord(AldField& f) {
   }
   const std::string note_text(note);  // `note` views the field rewritten next
   Retag<"010 ">(f);
-  XOUT(RecordNotePrefix(f.rb.nRecord) + f.cField + " -> " + note_text, false);
+  NoteRecordLine(f.rb.nRecord, f.cField + " -> " + note_text);
 }
 
 // Rule 6: the title is the text after the first "20 " that stands at
@@ -439,7 +439,7 @@ void TakeRecordIdAt3(AldField& f) {
 
 // Rule 56: a field that no rule places is logged for review.
 void LogUnplaced(AldField& f) {
-  XOUT(RecordNotePrefix(f.rb.nRecord) + f.cField, false);
+  NoteRecordLine(f.rb.nRecord, f.cField);
   Drop(f);
 }
 

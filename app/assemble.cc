@@ -7,6 +7,7 @@
 
 #include "app/field.h"
 #include "app/field_text.h"
+#include "app/held_writes.h"
 #include "app/xout.h"
 #include "app/xwrite.h"
 #include "runtime/calltrace.h"
@@ -18,9 +19,6 @@ namespace {
 using internal::AllTrimView;
 using internal::CutLeftView;
 using internal::SubstrView;
-
-// Record numbers run from 1 to 99999 and then start again at 1.
-constexpr long kRecordNumberWrap = 99999;
 
 // Characters a to b of `text` differ from `lit` (general inequality).
 bool Differs(std::string_view text, size_t a, size_t b, std::string_view lit) {
@@ -72,8 +70,10 @@ void KeepStorage(RecordBuffer& rb, std::string& field) {
   }
 }
 
+}  // namespace
+
 // Step 1: the record of the previous line goes to the writer.
-void CompletePreviousRecord(RecordBuffer& rb) {
+void CompletePendingRecord(RecordBuffer& rb) {
   if (!rb.aFields.empty()) {
     XWRITE(rb.aFields, rb.nRecord, rb.cMedia, rb.cIsbn, rb.cStatus,
            rb.cRecordId);
@@ -87,6 +87,8 @@ void CompletePreviousRecord(RecordBuffer& rb) {
   rb.cMedia.clear();
   rb.lTitleSeen = false;
 }
+
+namespace {
 
 // Step 2: the parts behind the markers are noted in the log, segment by
 // segment; for the ALD kind the line may end before its first marker.
@@ -110,8 +112,7 @@ void NoteVolumes(std::string& cRest, const RecordBuffer& rb, bool lAldKind) {
                       : "        *** Pr\xFC" "fen: ***",
              false);
       }
-      XOUT(RecordNotePrefix(rb.nRecord) + std::string(AllTrimView(segment)),
-           false);
+      NoteRecordLine(rb.nRecord, AllTrimView(segment));
     }
     if (next == std::string_view::npos) break;
     volume_text = AllTrimView(CutLeftView(volume_text, next + 1));
@@ -129,7 +130,7 @@ void NoteSubRecord(std::string_view cRest, RecordBuffer& rb) {
   }
   XOUT();
   XOUT("        *** Untersatz: ***", false);
-  XOUT(RecordNotePrefix(rb.nRecord) + std::string(cRest), false);
+  NoteRecordLine(rb.nRecord, cRest);
 }
 
 }  // namespace
@@ -138,13 +139,24 @@ std::string RecordNotePrefix(long nRecord) {
   return STR(static_cast<double>(nRecord + 1), 6, 0) + ": ";
 }
 
+void NoteRecordLine(long nRecord, std::string_view cText) {
+  std::string note = RecordNotePrefix(nRecord);
+  note.append(cText);
+  if (HeldWrites* held = HeldWritesOfThread()) {
+    // The prefix is the number in six places, whatever the record.
+    held->Log(note, false, "\r\n", HeldNumber{0, 6, false, nRecord});
+    return;
+  }
+  XOUT(note, false);
+}
+
 void AssembleLine(std::string cRest, RecordBuffer& rb, bool lAldKind) {
   AssembleLineInPlace(cRest, rb, lAldKind);
 }
 
 void AssembleLineInPlace(std::string& cRest, RecordBuffer& rb, bool lAldKind) {
   TRELVAN_ROUTINE("ASSEMBLELINE");
-  CompletePreviousRecord(rb);
+  CompletePendingRecord(rb);
   NoteVolumes(cRest, rb, lAldKind);
   for (size_t p = cRest.find('_'); p != std::string::npos;
        p = cRest.find('_', p + 1)) {

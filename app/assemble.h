@@ -7,6 +7,7 @@
 #define TRELVAN_APP_ASSEMBLE_H_
 
 #include <string>
+#include <string_view>
 
 #include "app/record.h"
 
@@ -23,6 +24,15 @@ inline constexpr char kNotSign = '\xAA';
 // STR(nRecord + 1, 6, 0) + ": ", the record number right-aligned in six
 // characters ("     7: " for nRecord 6).
 std::string RecordNotePrefix(long nRecord);
+
+// XOUT(RecordNotePrefix(nRecord) + cText, false): a note on record
+// nRecord + 1 in the log.
+void NoteRecordLine(long nRecord, std::string_view cText);
+
+// The first step of assembling a line: the record of the previous line,
+// when it has fields, goes to XWRITE; the record buffer is made ready for
+// the next record. Done again at once, it does nothing more.
+void CompletePendingRecord(RecordBuffer& rb);
 
 // Assembles one line (already trimmed). After record 99999 the numbering
 // starts again at 1. The record of the last line of an input is not

@@ -3,11 +3,16 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <thread>
 
 #include <vector>
 
+#include "app/ahead.h"
 #include "app/assemble.h"
 #include "app/field_text.h"
+#include "app/held_writes.h"
 #include "app/record.h"
 #include "app/run_state.h"
 #include "app/write_report.h"
@@ -135,23 +140,117 @@ void ShowBanner() {
   XOUT();
 }
 
-// The line loop over an opened input; true when Escape ended it.
-bool ConvertLines(TTxtFile& file, RecordBuffer& record, int nRow, int nCol) {
-  const double nLineCount = file.RecCount();
+constexpr std::string_view kAbortNote = "Manueller Abbruch - Bitte warten... ";
+
+// The lines of an opened input and the record buffer, as the line loop
+// works through them.
+struct LineLoop {
+  TTxtFile& file;
+  RecordBuffer& record;
+  int nRow;
+  int nCol;
+  double nLineCount;
   ProgressTexts progress;
   std::string cRest;  // its storage serves line after line
-  while (!file.lEoF()) {
-    cRest.assign(internal::AllTrimView(file.ReadLine()));
+
+  void ShowProgress(long long nRecNo) {
     DEVPOS(nRow, nCol);
-    DEVOUT(progress.Text(static_cast<double>(file.RecNo()), nLineCount));
-    AssembleLineInPlace(cRest, record, lAldKind);
-    file.Skip();
-    // The keyboard is looked at once per line, after the line is converted.
-    if (INKEY() == kKeyEscape) {
-      XOUT();
-      XOUT("Manueller Abbruch - Bitte warten... ");
-      return true;
+    DEVOUT(progress.Text(static_cast<double>(nRecNo), nLineCount));
+  }
+
+  // Converts the lines that start before byte `to` itself; true when Escape
+  // ended the loop.
+  bool ConvertUpTo(long long to) {
+    while (!file.lEoF() && file.nOffset < to) {
+      cRest.assign(internal::AllTrimView(file.ReadLine()));
+      ShowProgress(file.RecNo());
+      AssembleLineInPlace(cRest, record, lAldKind);
+      file.Skip();
+      // The keyboard is looked at once per line, after the line is converted.
+      if (INKEY() == kKeyEscape) {
+        XOUT();
+        XOUT(kAbortNote);
+        return true;
+      }
     }
+    return false;
+  }
+
+  // Whether a piece converted ahead can stand for the run's own conversion
+  // of it: it starts where the run stands, and the record buffer the run
+  // has there gives the one the piece started from (no fields, status "h")
+  // once its record is completed.
+  bool Fits(const AheadPiece& piece) const {
+    return !piece.failed && piece.start == file.nOffset &&
+           (!record.aFields.empty() || record.cStatus == "h");
+  }
+
+  // The record buffer behind the piece's last line, numbered from `base`.
+  void TakeTail(AheadPiece& piece, long base) {
+    RecordBuffer& tail = piece.tail;
+    record.aFields.swap(tail.aFields);
+    record.cIsbn.swap(tail.cIsbn);
+    record.cMedia.swap(tail.cMedia);
+    record.cStatus.swap(tail.cStatus);
+    record.cRecordId.swap(tail.cRecordId);
+    record.lTitleSeen = tail.lTitleSeen;
+    record.nRecord = RecordNumberAfter(base, tail.nRecord);
+  }
+
+  // Writes out a piece converted ahead, line by line, as ConvertUpTo would
+  // have converted it; true when Escape ended the loop.
+  bool WriteOutPiece(AheadPiece& piece) {
+    if (piece.lines == 0) return false;
+    const long long first = file.RecNo();
+    HeldWrites& held = piece.held;
+    long base = 0;
+    for (long long i = 0; i < piece.lines; ++i) {
+      ShowProgress(first + i);
+      if (i == 0) {
+        // The run's own record of the line before; the piece's numbers
+        // count from the next one.
+        CompletePendingRecord(record);
+        base = record.nRecord;
+      }
+      const size_t next = static_cast<size_t>(i + 1);
+      const size_t end = next < piece.line_begin.size() ? piece.line_begin[next] : held.size();
+      held.WriteOut(piece.line_begin[static_cast<size_t>(i)], end, base);
+      if (INKEY() == kKeyEscape) {
+        XOUT();
+        XOUT(kAbortNote);
+        // The record of this line is still written: by the caller from the
+        // record buffer, as after a line of its own.
+        if (next < piece.line_begin.size()) {
+          held.WriteOut(piece.line_begin[next], piece.completion_end[next], base);
+        } else {
+          TakeTail(piece, base);
+        }
+        return true;
+      }
+    }
+    TakeTail(piece, base);
+    file.StartLineAt(piece.end, first + piece.lines);
+    return false;
+  }
+};
+
+// The line loop over an opened input; true when Escape ended it. With
+// `ahead`, the pieces it converts are taken from it where they fit.
+bool ConvertLines(TTxtFile& file, RecordBuffer& record, int nRow, int nCol,
+                  AheadConverter* ahead) {
+  LineLoop loop{file, record, nRow, nCol, static_cast<double>(file.RecCount()), {}, {}};
+  if (ahead == nullptr) return loop.ConvertUpTo(std::numeric_limits<long long>::max());
+  const long long piece_bytes = ahead->piece_bytes();
+  for (long long k = 0; !file.lEoF(); ++k) {
+    if (IsAheadPiece(k)) {
+      std::unique_ptr<AheadPiece> piece = ahead->Take(k);
+      const bool fits = piece != nullptr && loop.Fits(*piece);
+      const bool escaped = fits && loop.WriteOutPiece(*piece);
+      if (piece != nullptr) ahead->GiveBack(std::move(piece));
+      if (escaped) return true;
+      if (fits) continue;
+    }
+    if (loop.ConvertUpTo((k + 1) * piece_bytes)) return true;
   }
   return false;
 }
@@ -224,7 +323,7 @@ bool Run::Convert(const std::string& cInput) {
   const int nRow = ROW();
   const int nCol = COL();
   record_.nRecord = 0;
-  record_.cStatus = "h";
+  record_.cStatus.assign(1, 'h');
   record_.aFields.clear();
 
   TTxtFile file;
@@ -235,7 +334,15 @@ bool Run::Convert(const std::string& cInput) {
   }
   file.nMaxLineLength = kMaxLineLength;
   file.GoTop();
-  const bool lAbort = ConvertLines(file, record_, nRow, nCol);
+  // A second thread converts pieces ahead when the input has several.
+  std::unique_ptr<AheadConverter> ahead;
+  const long long piece_bytes = AheadPieceBytes();
+  if (piece_bytes > 0 && file.nLen > 2 * piece_bytes &&
+      std::thread::hardware_concurrency() >= 2) {
+    ahead = std::make_unique<AheadConverter>(cPath, lAldKind, kMaxLineLength, piece_bytes);
+  }
+  const bool lAbort = ConvertLines(file, record_, nRow, nCol, ahead.get());
+  ahead.reset();
   // The record of the last line converted, also after Escape.
   if (!record_.aFields.empty()) {
     XWRITE(record_.aFields, record_.nRecord, record_.cMedia, record_.cIsbn,

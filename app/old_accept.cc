@@ -129,7 +129,7 @@ void AcceptOldFieldInPlace(std::string& cField, RecordBuffer& rb) {
   if (EMPTY(cField)) return;
   const std::string_view cTag = std::string_view(cField).substr(0, 3);
   if (!internal::IsAcceptedTag(cTag)) {
-    XOUT(RecordNotePrefix(rb.nRecord) + cField, false);
+    NoteRecordLine(rb.nRecord, cField);
     return;
   }
   if (cTag == "433") {

@@ -9,6 +9,10 @@
 
 namespace trelvan {
 
+// Record numbers (nRecord) run from 0 to kRecordNumberWrap - 1 and then
+// start again at 0; a record is shown as nRecord + 1.
+inline constexpr long kRecordNumberWrap = 99999;
+
 struct RecordBuffer {
   std::vector<std::string> aFields;  // field lines, in order of arrival
   std::string cIsbn;                 // ISBN and price text (540a / 540z)

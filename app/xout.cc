@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "app/held_writes.h"
 #include "app/run_state.h"
 #include "app/write_report.h"
 #include "runtime/calltrace.h"
@@ -30,6 +31,10 @@ void XOUT(std::string_view cMessage, bool lScreen) {
 void XOUT(std::string_view cMessage, std::optional<bool> lScreen,
           std::string_view cLineEnd) {
   TRELVAN_ROUTINE("XOUT");
+  if (HeldWrites* held = HeldWritesOfThread()) {
+    held->Log(cMessage, lScreen, cLineEnd);
+    return;
+  }
   if (lScreen.value_or(true)) QOUT(ANSITOOEM(cMessage));
   std::string text;
   text.reserve(cMessage.size() + cLineEnd.size());

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/field_text.h"
+#include "app/held_writes.h"
 #include "app/run_state.h"
 #include "app/write_report.h"
 #include "app/xout.h"
@@ -104,11 +105,18 @@ void XWRITE(std::vector<std::string>& aFields, long nRecord,
             std::string_view cStatus, std::string_view cRecordId) {
   TRELVAN_ROUTINE("XWRITE");
   // One record text serves record after record.
-  static FormattedRecord record;
-  static std::vector<size_t> order;
+  thread_local FormattedRecord record;
+  thread_local std::vector<size_t> order;
   FormatRecordInto(record, aFields, nRecord, cMedia, cIsbn, cStatus, cRecordId, order);
+  HeldWrites* held = HeldWritesOfThread();
+  // The number stands in five places behind "### ".
+  const HeldNumber number{4, 5, true, nRecord};
   if (record.lTitle) {
     record.text.append(kCrLf);  // the empty line that ends the record
+    if (held != nullptr) {
+      held->Output(record.text, number);
+      return;
+    }
     const bool ok = FileTransAppend(cOutFile, record.text);
     NoteWriteResult(cOutFile, ok);
     return;
@@ -117,6 +125,10 @@ void XWRITE(std::vector<std::string>& aFields, long nRecord,
   if (record.text.find("010 ") != std::string::npos) return;
   XOUT();
   XOUT("        *** Kein Titel vorhanden: ***", false);
+  if (held != nullptr) {
+    held->Log(record.text, false, kCrLf, number);
+    return;
+  }
   XOUT(record.text, false);
 }
 

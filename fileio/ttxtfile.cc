@@ -56,6 +56,35 @@ TTxtFile& TTxtFile::New(std::string_view name, std::optional<int> mode,
   return *this;
 }
 
+TTxtFile& TTxtFile::NewCounted(std::string_view name, int mode, long long line_ends) {
+  TFile::New(name, mode);
+  if (hFile < 0) return *this;
+  cEndLine = std::string(kCrLf);
+  nMaxLineLength = kDefaultMaxLineLength;
+  nLine = 1;
+  nTLines = line_ends;
+  nOffset = 0;
+  ReadLine();
+  return *this;
+}
+
+long long TTxtFile::LineStartFrom(long long pos) {
+  if (pos <= 0) return 0;
+  const long long kept = Tell();
+  const long long end_len = static_cast<long long>(cEndLine.size());
+  SeekTo(std::max(pos - end_len, 0LL));
+  const long long start = Seek(cEndLine) ? Tell() + end_len : nLen;
+  SeekTo(kept);
+  return start;
+}
+
+void TTxtFile::StartLineAt(long long start, long long line_no) {
+  SeekTo(start);
+  nOffset = start;
+  nLine = line_no;
+  LoadLine();
+}
+
 void TTxtFile::LoadLine() {
   // The bytes a read of the line count gives at the position, which does
   // not move; a failed read counts as none.

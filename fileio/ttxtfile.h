@@ -55,6 +55,19 @@ class TTxtFile : public TFile {
   virtual TTxtFile& New(std::string_view cName, std::optional<int> nMode,
                         std::optional<std::string> cEndLine);
 
+  // New for another handle on a file whose line ends were counted already:
+  // as New(cName, nMode), but nTLines := nLineEnds instead of a count.
+  TTxtFile& NewCounted(std::string_view cName, int nMode, long long nLineEnds);
+
+  // The first line start at or after byte nPos: 0 for nPos <= 0, else the
+  // position right behind the first cEndLine that ends at or after nPos, or
+  // nLen when none does. The position is kept.
+  long long LineStartFrom(long long nPos);
+  // Continues at a line start that the caller knows (0, or right behind a
+  // cEndLine, as LineStartFrom gives it): the position and nOffset :=
+  // nStart, nLine := nLineNo, and the line there is read.
+  void StartLineAt(long long nStart, long long nLineNo);
+
   // Appends cText as a new last line: with cEndLine before it unless the
   // file is empty, none after it. nTLines grows by one; nLine := nTLines;
   // the position is the end of the file.

@@ -1,6 +1,7 @@
 #include "runtime/append_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,13 @@ static_assert(kAppendBufferSize <= 1u << 30, "len must fit a sig_atomic_t");
 Slot slots[kMaxAppendFiles];
 char buffers[kMaxAppendFiles][kAppendBufferSize];
 bool buffering_on = false;
+// The thread whose buffers these are, while buffering is on.
+pthread_t buffers_thread;
+
+// Whether the calling thread may work the buffers.
+bool BuffersOwnedHere() {
+  return !buffering_on || pthread_equal(pthread_self(), buffers_thread) != 0;
+}
 AppendFailureFn failure_fn = nullptr;
 unsigned long use_clock = 0;
 
@@ -177,6 +185,7 @@ AppendBuffering::AppendBuffering(AppendFailureFn on_failure) {
     RegisterExitHook([] { CloseAppendFiles(); });
   }
   owner_ = true;
+  buffers_thread = pthread_self();
   buffering_on = true;
   failure_fn = on_failure;
 }
@@ -220,12 +229,14 @@ bool AppendToFile(std::string_view name, std::string_view bytes) {
 }
 
 bool FlushAppendFiles() {
+  if (!BuffersOwnedHere()) return true;
   bool ok = true;
   for (Slot& slot : slots) ok = WriteOut(slot) && ok;
   return ok;
 }
 
 bool CloseAppendFiles() {
+  if (!BuffersOwnedHere()) return true;
   bool ok = true;
   for (Slot& slot : slots) ok = Release(slot) && ok;
   return ok;

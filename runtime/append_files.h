@@ -18,6 +18,11 @@
 // (another program, or a test reading it) must be preceded by
 // FlushAppendFiles or CloseAppendFiles.
 //
+// The buffers belong to the thread that made the AppendBuffering object:
+// AppendToFile is for that thread only, and FlushAppendFiles and
+// CloseAppendFiles do nothing on any other thread, so that a thread that
+// only reads files (through FOPEN, FILE and the like) leaves them alone.
+//
 // A write that fails when a buffer is written is reported to the failure
 // function given to AppendBuffering, with the file's name; the bytes of that
 // buffer are dropped and later appends go on. Without buffering, AppendToFile
@@ -63,11 +68,12 @@ bool AppendBufferingOn();
 [[nodiscard]] bool AppendToFile(std::string_view name, std::string_view bytes);
 
 // Writes every buffered byte to its file; the files stay open. False when a
-// write failed (the failure function has been told).
+// write failed (the failure function has been told). On a thread other than
+// the buffers' own: nothing, true.
 bool FlushAppendFiles();
 
 // FlushAppendFiles, then closes every open append file. False when a write
-// or a close failed.
+// or a close failed. On a thread other than the buffers' own: nothing, true.
 bool CloseAppendFiles();
 
 // For a signal handler: writes every buffered byte with write(2) only, from

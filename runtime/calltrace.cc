@@ -4,8 +4,8 @@ namespace trelvan {
 
 namespace internal {
 
-RoutineFrame routine_frames[kMaxRoutineDepth];
-int routine_depth = 0;
+thread_local RoutineFrame routine_frames[kMaxRoutineDepth];
+thread_local int routine_depth = 0;
 
 }  // namespace internal
 

@@ -23,9 +23,11 @@ namespace internal {
 // A fixed-size stack: pushing and popping cost next to nothing per call
 // (routines run once per field), and the record stays readable from a
 // signal handler. Frames deeper than kMaxRoutineDepth are counted only.
+// Every thread keeps its own record; a report names the routines of the
+// thread that raised it.
 inline constexpr int kMaxRoutineDepth = 64;
-extern RoutineFrame routine_frames[kMaxRoutineDepth];
-extern int routine_depth;
+extern thread_local RoutineFrame routine_frames[kMaxRoutineDepth];
+extern thread_local int routine_depth;
 
 }  // namespace internal
 
@@ -43,7 +45,7 @@ class RoutineScope {
   RoutineScope& operator=(const RoutineScope&) = delete;
 };
 
-// The active routines, innermost first.
+// The active routines of the calling thread, innermost first.
 std::vector<RoutineFrame> CallStack();
 
 }  // namespace trelvan

@@ -26,7 +26,8 @@ constexpr int kOpenCreate = 256;
 constexpr int kOpenTruncate = 512;
 constexpr int kOpenExclusive = 1024;
 
-int last_error = 0;
+// Per thread, as errno: the last file operation of the calling thread.
+thread_local int last_error = 0;
 std::string exe_name;
 
 void Record(bool ok) { last_error = ok ? 0 : MapErrno(errno); }

@@ -123,8 +123,8 @@ std::string PATHSEPARATOR();
 // "/": the bytes that separate the parts of a path (no ":").
 std::string PATHDELIMITERS();
 
-// The last error code recorded by a primitive: 0 after success, else the
-// system's error number as MapErrno gives it.
+// The last error code recorded by a primitive on the calling thread: 0
+// after success, else the system's error number as MapErrno gives it.
 int LastFileError();
 // ENOENT 2, EBADF 6, EAGAIN 33, ENOMEM 8, EACCES and ETXTBSY 5, EFAULT 9,
 // EEXIST 32, ENOTDIR 3, EINVAL 13, ENFILE and EMFILE 4, ESPIPE 25, EROFS 19,

@@ -52,6 +52,7 @@ ConsoleErrorHost console_host;
 ErrorHost* host = &console_host;
 bool network_error = false;
 bool handling = false;
+thread_local bool reports_thrown = false;
 
 ErrorHost& Host() { return host != nullptr ? *host : console_host; }
 
@@ -165,6 +166,7 @@ ErrorOutcome RaiseError(const ErrorReport& report) {
   if (report.gen_code == kGenZeroDivisor) {
     return ErrorOutcome{ErrorAction::kSubstitute, Value(0)};
   }
+  if (reports_thrown) throw ThrownReport(report);
   if (IsNetworkError(report)) {
     network_error = true;
     return ErrorOutcome{ErrorAction::kDefault, Value()};
@@ -227,6 +229,9 @@ double Divide(double a, double b) {
 
 bool NetworkErrorFlag() { return network_error; }
 void ResetNetworkErrorFlag() { network_error = false; }
+
+ReportsThrown::ReportsThrown() : previous_(reports_thrown) { reports_thrown = true; }
+ReportsThrown::~ReportsThrown() { reports_thrown = previous_; }
 
 void Unrecoverable(unsigned long number, std::string_view text) {
   ErrorHost& h = Host();

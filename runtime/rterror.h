@@ -21,8 +21,10 @@
 #ifndef TRELVAN_RUNTIME_RTERROR_H_
 #define TRELVAN_RUNTIME_RTERROR_H_
 
+#include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/calltrace.h"
@@ -154,6 +156,33 @@ Value ArgError(int sub_code, const std::string& operation, std::vector<Value> ar
 // The undefined-function error (general code 12, subcode 1001) of a call of
 // routine `name`, which the program does not contain.
 Value UndefinedFunctionError(const std::string& name, std::vector<Value> args = {});
+
+// Raised by RaiseError, instead of handing the report to the handler, on a
+// thread inside a ReportsThrown scope.
+class ThrownReport : public std::exception {
+ public:
+  explicit ThrownReport(ErrorReport report) : report_(std::move(report)) {}
+  const ErrorReport& report() const { return report_; }
+  const char* what() const noexcept override { return "run-time error report"; }
+
+ private:
+  ErrorReport report_;
+};
+
+// While one lives, the reports of the thread that made it are thrown as
+// ThrownReport and nothing is shown, logged or set: for work whose results
+// are thrown away when it fails and done again where a report can be
+// handled. A zero divisor still yields 0 silently.
+class ReportsThrown {
+ public:
+  ReportsThrown();
+  ~ReportsThrown();
+  ReportsThrown(const ReportsThrown&) = delete;
+  ReportsThrown& operator=(const ReportsThrown&) = delete;
+
+ private:
+  bool previous_;
+};
 
 // a / b; a zero divisor yields 0 silently.
 double Divide(double a, double b);
