@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -277,6 +279,76 @@ TEST_F(TTxtFileTest, FailedRewriteChangesNoLine) {
   EXPECT_EQ(file_.nTLines, 3);
   EXPECT_EQ(file_.nLine, 2);
   EXPECT_EQ(ReadFile(tmp_.File("in.#$#")), "planted");
+}
+
+// A second handle on the same file continues at a line start found by
+// LineStartFrom: the lines from there are the ones the walk from the top
+// reads, whatever byte the search starts at (inside a line, on the CR, on
+// the LF, right behind a line end, in a run of line ends, past the end).
+TEST_F(TTxtFileTest, LineStartFromAndStartLineAtContinueTheWalk) {
+  const std::string content = "ab\r\ncd\r\r\n\r\n\r\nx\ry\r\nlast";
+  // Line starts: 0, 4, 9, 11, 13, 18 (the file is 22 bytes long).
+  Open(content);
+  const Pass whole = Walk(file_);
+  ASSERT_EQ(whole.lines,
+            (std::vector<std::string>{"ab", "cd\r", "", "", "x\ry", "last"}));
+  struct Case {
+    long long from;
+    long long start;
+  };
+  const Case cases[] = {
+      {-1, 0}, {0, 0},  {1, 4},   {2, 4},   {3, 4},   {4, 4},   {5, 9},
+      {8, 9},  {9, 9},  {10, 11}, {12, 13}, {13, 13}, {14, 18}, {18, 18},
+      {19, 22}, {22, 22}, {500, 22},
+  };
+  TTxtFile other;
+  ASSERT_GE(other.NewCounted(name_, 0, 5).hFile, 0);
+  EXPECT_EQ(other.RecCount(), 5);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    EXPECT_EQ(other.LineStartFrom(c.from), c.start);
+  }
+  // Continuing at every line start gives the rest of the walk, numbered on.
+  const long long starts[] = {0, 4, 9, 11, 13, 18};
+  for (size_t i = 0; i < std::size(starts); ++i) {
+    SCOPED_TRACE(i);
+    other.StartLineAt(starts[i], static_cast<long long>(i) + 1);
+    std::vector<std::string> rest;
+    std::vector<long long> numbers;
+    while (!other.lEoF()) {
+      rest.push_back(other.ReadLine());
+      numbers.push_back(other.RecNo());
+      other.Skip();
+    }
+    EXPECT_EQ(rest, std::vector<std::string>(whole.lines.begin() + static_cast<long>(i), whole.lines.end()));
+    EXPECT_EQ(numbers, std::vector<long long>(whole.numbers.begin() + static_cast<long>(i), whole.numbers.end()));
+  }
+  // The position is kept by the search.
+  other.StartLineAt(9, 3);
+  (void)other.LineStartFrom(14);
+  EXPECT_EQ(other.ReadLine(), "");
+  other.Skip();
+  EXPECT_EQ(other.ReadLine(), "");
+  EXPECT_EQ(other.RecNo(), 4);
+}
+
+// Across the read-ahead buffer: the first line start at or behind every
+// 1000th byte of a file of many lines of irregular length.
+TEST_F(TTxtFileTest, LineStartFromAcrossManyBlocks) {
+  std::string content;
+  std::vector<long long> starts;
+  for (int i = 0; i < 400; ++i) {
+    starts.push_back(static_cast<long long>(content.size()));
+    content += std::string(static_cast<size_t>(i * 613 % 2900), 'q') + "\r\n";
+  }
+  Open(content, 5120);
+  const long long len = static_cast<long long>(content.size());
+  for (long long from = 0; from < len + 10; from += 1000) {
+    SCOPED_TRACE(from);
+    auto next = std::lower_bound(starts.begin(), starts.end(), from);
+    const long long expected = next == starts.end() ? len : *next;
+    EXPECT_EQ(file_.LineStartFrom(from), expected);
+  }
 }
 
 TEST(LGetTextLine, ReadsOneLineFromAHandle) {

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/console.h"
@@ -82,6 +83,33 @@ TEST_F(AppendFilesTest, BytesReachTheFileAtEveryFlushPoint) {
     c.point(file);
     EXPECT_EQ(ReadFile(file), "abc\r\nd");
   }
+  EXPECT_TRUE(failed_names.empty());
+}
+
+// The buffers are their thread's own: another thread that opens, tests or
+// lists files, or asks for a flush or a close, leaves them as they are, and
+// the next append of the owning thread goes on behind the buffered bytes.
+TEST_F(AppendFilesTest, AnotherThreadLeavesTheBuffers) {
+  AppendBuffering buffering(RecordFailure);
+  Append(a_, "abc");
+  const std::string other_file = tmp_.File("read.txt");
+  testing::WriteFile(other_file, "x");
+  bool flushed = false;
+  bool closed = false;
+  std::thread other([&] {
+    FCLOSE(FOPEN(other_file, 0));
+    (void)FILE(a_);
+    (void)DIRECTORY(a_);
+    flushed = FlushAppendFiles();
+    closed = CloseAppendFiles();
+  });
+  other.join();
+  EXPECT_TRUE(flushed);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(ReadFile(a_), "") << "another thread wrote the buffer";
+  Append(a_, "d");
+  FlushAppendFiles();
+  EXPECT_EQ(ReadFile(a_), "abcd");
   EXPECT_TRUE(failed_names.empty());
 }
 

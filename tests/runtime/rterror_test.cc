@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/calltrace.h"
@@ -266,6 +267,39 @@ TEST_F(RtErrorTest, ZeroDivisorGivesZeroSilently) {
   EXPECT_TRUE(host_.box_texts.empty());
   EXPECT_TRUE(host_.lines.empty());
   EXPECT_FALSE(testing::FileExists(dir_.File("error.log")));
+}
+
+// Inside ReportsThrown a report is thrown with its contents, and nothing is
+// shown, logged or set; a zero divisor still gives 0. Its end, and another
+// thread, go back to the handler.
+TEST_F(RtErrorTest, ReportsThrownInsideTheScopeOnly) {
+  {
+    ReportsThrown thrown;
+    try {
+      dyn::SUBSTR(Value(5), Value(1));
+      ADD_FAILURE() << "no report thrown";
+    } catch (const ThrownReport& report) {
+      EXPECT_EQ(report.report().sub_code, 1110);
+      EXPECT_EQ(report.report().operation, "SUBSTR");
+    }
+    ErrorReport network;
+    network.gen_code = kGenAppendLock;
+    network.can_default = true;
+    EXPECT_THROW(RaiseError(network), ThrownReport);
+    EXPECT_FALSE(NetworkErrorFlag());
+    EXPECT_EQ(Divide(3, 0), 0.0);
+    // Another thread is not inside the scope.
+    int status = 0;
+    std::thread other([&] { status = StatusOf([] { dyn::LEFT(Value(true), Value(2)); }); });
+    other.join();
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(host_.box_texts.size(), 1u);
+    host_.box_texts.clear();
+    host_.lines.clear();
+  }
+  EXPECT_TRUE(host_.box_texts.empty());
+  EXPECT_EQ(StatusOf([] { dyn::LEFT(Value(true), Value(2)); }), 1);
+  EXPECT_EQ(host_.box_texts.size(), 1u);
 }
 
 // Step 2 of the handler: the two network cases give their default without a
