@@ -33,11 +33,13 @@ void StopRunning() {
 }  // namespace
 
 long long AheadPieceBytes() {
+  // By default only where a second processor can take the thread.
+  const long long standard = std::thread::hardware_concurrency() >= 2 ? kDefaultPieceBytes : 0;
   const char* setting = std::getenv("TRELVAN_AHEAD_BYTES");
-  if (setting == nullptr || *setting == '\0') return kDefaultPieceBytes;
+  if (setting == nullptr || *setting == '\0') return standard;
   char* end = nullptr;
   const long long bytes = std::strtoll(setting, &end, 10);
-  if (end == setting || *end != '\0') return kDefaultPieceBytes;
+  if (end == setting || *end != '\0') return standard;
   return bytes > 0 ? bytes : 0;
 }
 

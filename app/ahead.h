@@ -45,7 +45,8 @@ struct AheadPiece {
 };
 
 // The size of the pieces: the setting TRELVAN_AHEAD_BYTES from the
-// environment (0: no converting ahead), else 256 KiB.
+// environment (a whole number; 0 or less: no converting ahead), else 256 KiB
+// when the machine has at least two processors and 0 when it has one.
 long long AheadPieceBytes();
 
 // Whether piece k is converted ahead: the odd ones.

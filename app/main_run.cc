@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <thread>
 
 #include <vector>
 
@@ -337,8 +336,7 @@ bool Run::Convert(const std::string& cInput) {
   // A second thread converts pieces ahead when the input has several.
   std::unique_ptr<AheadConverter> ahead;
   const long long piece_bytes = AheadPieceBytes();
-  if (piece_bytes > 0 && file.nLen > 2 * piece_bytes &&
-      std::thread::hardware_concurrency() >= 2) {
+  if (piece_bytes > 0 && file.nLen > 2 * piece_bytes) {
     ahead = std::make_unique<AheadConverter>(cPath, lAldKind, kMaxLineLength, piece_bytes);
   }
   const bool lAbort = ConvertLines(file, record_, nRow, nCol, ahead.get());
