@@ -6,6 +6,7 @@
 
 #include "app/field_text.h"
 #include "app/held_writes.h"
+#include "app/record.h"
 #include "app/run_state.h"
 #include "app/write_report.h"
 #include "app/xout.h"
@@ -55,7 +56,17 @@ void FormatRecordInto(FormattedRecord& record, std::vector<std::string>& aFields
   // trailing blanks) come out in the order that procedure gives.
   ASortOrder(aFields, order);
 
-  const std::string number = STRZERO(static_cast<double>(nRecord + 1), 5, 0);
+  // A number of the assembly's range is put in its five places directly.
+  char digits[5];
+  std::string other;
+  std::string_view number;
+  if (nRecord >= 0 && nRecord < kRecordNumberWrap) {
+    PutRecordNumber(digits, sizeof digits, true, nRecord);
+    number = std::string_view(digits, sizeof digits);
+  } else {
+    other = STRZERO(static_cast<double>(nRecord + 1), 5, 0);
+    number = other;
+  }
   const bool media = !EMPTY(cMedia);
   const bool isbn = !EMPTY(cIsbn);
   // The text is written into storage of its largest possible size, which is
