@@ -44,8 +44,8 @@ long long AheadPieceBytes() {
 }
 
 AheadConverter::AheadConverter(std::string path, bool lAldKind, long long nMaxLineLength,
-                               long long piece_bytes)
-    : path_(std::move(path)), ald_(lAldKind), max_line_(nMaxLineLength),
+                               long long nLen, long long piece_bytes)
+    : path_(std::move(path)), ald_(lAldKind), max_line_(nMaxLineLength), length_(nLen),
       piece_bytes_(piece_bytes) {
   static const bool hook_registered = [] { return std::atexit(StopRunning) == 0; }();
   (void)hook_registered;
@@ -114,6 +114,7 @@ void AheadConverter::Work() {
   file.NewCounted(path_, kReadOnly, 0);
   if (file.hFile >= 0) {
     file.nMaxLineLength = max_line_;
+    file.nLen = length_;
     for (long long k = 1;; ++k) {
       if (!IsAheadPiece(k)) continue;
       {

@@ -55,8 +55,9 @@ inline bool IsAheadPiece(long long k) { return k % 2 == 1; }
 class AheadConverter {
  public:
   // Starts the thread on input `path` (opened anew for reading), with the
-  // kind and the longest line the run uses.
-  AheadConverter(std::string path, bool lAldKind, long long nMaxLineLength,
+  // kind, the longest line and the length of the input that the run uses
+  // (the input ends there for the thread as well, should it grow).
+  AheadConverter(std::string path, bool lAldKind, long long nMaxLineLength, long long nLen,
                  long long piece_bytes);
   // Stops the thread; pieces not taken are thrown away.
   ~AheadConverter();
@@ -81,6 +82,7 @@ class AheadConverter {
   const std::string path_;
   const bool ald_;
   const long long max_line_;
+  const long long length_;
   const long long piece_bytes_;
   RecordBuffer rb_;  // the thread's: its spare texts serve piece after piece
 

@@ -337,7 +337,8 @@ bool Run::Convert(const std::string& cInput) {
   std::unique_ptr<AheadConverter> ahead;
   const long long piece_bytes = AheadPieceBytes();
   if (piece_bytes > 0 && file.nLen > 2 * piece_bytes) {
-    ahead = std::make_unique<AheadConverter>(cPath, lAldKind, kMaxLineLength, piece_bytes);
+    ahead = std::make_unique<AheadConverter>(cPath, lAldKind, kMaxLineLength, file.nLen,
+                                             piece_bytes);
   }
   const bool lAbort = ConvertLines(file, record_, nRow, nCol, ahead.get());
   ahead.reset();
