@@ -13,9 +13,9 @@
 #   bash bench/run_bench.sh                      # 10 MB and 200 MB
 #   bash bench/run_bench.sh --sizes "10 200 1000"
 #   bash bench/run_bench.sh --quick              # 10 MB only (CI)
-#   bash bench/run_bench.sh --repeat 5           # fastest of 5 runs each
+#   bash bench/run_bench.sh --repeat 9           # fastest of 9 runs each
 #
-# Each program runs --repeat times (3 unless given), the two alternating,
+# Each program runs --repeat times (5 unless given), the two alternating,
 # and the fastest run of each counts (peak memory: the largest): on a
 # shared machine a run is slowed by other work, never sped up.
 # Options: --keep-output keeps the .mab and .log files beside the corpus
@@ -26,7 +26,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 sizes="10 200"
-repeat=3
+repeat=5
 keep_output=0
 keep_corpus=0
 while [ $# -gt 0 ]; do
