@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <system_error>
 #include <utility>
 
 #include "app/assemble.h"
@@ -55,7 +56,12 @@ AheadConverter::AheadConverter(std::string path, bool lAldKind, long long nMaxLi
   sigset_t kept;
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &kept);
-  thread_ = std::thread([this] { Work(); });
+  try {
+    thread_ = std::thread([this] { Work(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the run converts every piece itself.
+    finished_ = true;
+  }
   pthread_sigmask(SIG_SETMASK, &kept, nullptr);
 }
 
