@@ -5,6 +5,7 @@
 #include <ncursesw/term.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -300,12 +301,26 @@ bool Terminal::ReadAvailable(int timeout_ms) {
           deadline - Clock::now());
       wait_ms = left.count() > 0 ? static_cast<int>(left.count()) : 0;
     }
-    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
-    const int ready = poll(&input, 1, wait_ms);
-    if (ready < 0 && errno == EINTR) {
-      if (window_resized) Show(ConsoleScreen(), true);
+    // A change of the window size that comes after the flag is looked at
+    // and before the wait begins must still end the wait: the signal is
+    // held back while the flag is looked at, and let through only by the
+    // wait itself.
+    sigset_t winch;
+    sigset_t kept;
+    sigemptyset(&winch);
+    sigaddset(&winch, SIGWINCH);
+    pthread_sigmask(SIG_BLOCK, &winch, &kept);
+    if (window_resized) {
+      pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+      Show(ConsoleScreen(), true);
       continue;
     }
+    struct pollfd input = {STDIN_FILENO, POLLIN, 0};
+    struct timespec wait_for = {wait_ms / 1000, (wait_ms % 1000) * 1000000L};
+    const int ready = ppoll(&input, 1, wait_ms < 0 ? nullptr : &wait_for, &kept);
+    const int wait_errno = errno;
+    pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+    if (ready < 0 && wait_errno == EINTR) continue;
     if (ready <= 0) return false;
     char buffer[256];
     const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
