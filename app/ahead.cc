@@ -192,15 +192,8 @@ void AheadConverter::ConvertPiece(TTxtFile& file, AheadPiece& piece) {
     }
   }
   // The record of the last line goes to the run with the rest of the buffer.
-  RecordBuffer& tail = piece.tail;
-  tail.aFields.clear();
-  tail.aFields.swap(rb_.aFields);
-  tail.cIsbn.swap(rb_.cIsbn);
-  tail.cMedia.swap(rb_.cMedia);
-  tail.cStatus.swap(rb_.cStatus);
-  tail.cRecordId.swap(rb_.cRecordId);
-  tail.lTitleSeen = rb_.lTitleSeen;
-  tail.nRecord = rb_.nRecord;
+  piece.tail.aFields.clear();
+  piece.tail.SwapRecord(rb_);
 }
 
 }  // namespace trelvan

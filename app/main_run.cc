@@ -186,14 +186,8 @@ struct LineLoop {
 
   // The record buffer behind the piece's last line, numbered from `base`.
   void TakeTail(AheadPiece& piece, long base) {
-    RecordBuffer& tail = piece.tail;
-    record.aFields.swap(tail.aFields);
-    record.cIsbn.swap(tail.cIsbn);
-    record.cMedia.swap(tail.cMedia);
-    record.cStatus.swap(tail.cStatus);
-    record.cRecordId.swap(tail.cRecordId);
-    record.lTitleSeen = tail.lTitleSeen;
-    record.nRecord = RecordNumberAfter(base, tail.nRecord);
+    record.SwapRecord(piece.tail);
+    record.nRecord = RecordNumberAfter(base, record.nRecord);
   }
 
   // Writes out a piece converted ahead, line by line, as ConvertUpTo would

@@ -5,6 +5,7 @@
 #define TRELVAN_APP_RECORD_H_
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace trelvan {
@@ -24,6 +25,17 @@ struct RecordBuffer {
   // Texts of written field lines, emptied, kept for their storage: the
   // fields of the next lines are copied into them instead of new texts.
   std::vector<std::string> spare;
+
+  // Swaps the record proper (everything but the spare texts) with `other`.
+  void SwapRecord(RecordBuffer& other) {
+    aFields.swap(other.aFields);
+    cIsbn.swap(other.cIsbn);
+    cMedia.swap(other.cMedia);
+    cStatus.swap(other.cStatus);
+    cRecordId.swap(other.cRecordId);
+    std::swap(lTitleSeen, other.lTitleSeen);
+    std::swap(nRecord, other.nRecord);
+  }
 };
 
 }  // namespace trelvan

@@ -1,9 +1,10 @@
 // Helpers shared by the tests: a temporary directory that is removed even
-// when an assertion fails, and whole-file reading and writing.
+// when an assertion fails, whole-file reading and writing, and listing.
 #ifndef TRELVAN_TESTS_TEST_SUPPORT_H_
 #define TRELVAN_TESTS_TEST_SUPPORT_H_
 
 #include <string>
+#include <vector>
 
 namespace trelvan::testing {
 
@@ -27,6 +28,8 @@ std::string ReadFile(const std::string& path);
 // Writes `bytes` as the whole file; aborts the test program on failure.
 void WriteFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// The names in directory `dir` but "." and "..", sorted.
+std::vector<std::string> ListDir(const std::string& dir);
 
 }  // namespace trelvan::testing
 

@@ -4,8 +4,6 @@
 // itself (TRELVAN_AHEAD_BYTES=0). The piece size is set small, so that the
 // pieces begin and end at every kind of place: inside a line, on its CR
 // LF, right behind it, in runs of empty lines.
-#include <dirent.h>
-
 #include <algorithm>
 #include <map>
 #include <string>
@@ -32,18 +30,6 @@ struct Outcome {
   std::vector<std::string> screen_at_prompt;
   std::vector<std::string> final_screen;
 };
-
-std::vector<std::string> ListDir(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-  }
-  return names;
-}
 
 // Converts `inputs` in a fresh directory with pieces of `piece_bytes`
 // (0: no converting ahead), the keys `typed` typed ahead.

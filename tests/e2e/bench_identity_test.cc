@@ -12,8 +12,6 @@
 // current behaviour, so that a faster conversion is proved to write the
 // same bytes. Regenerate them only for an intended change of the output,
 // and read the diff.
-#include <dirent.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -30,19 +28,6 @@ const std::string kData = std::string(TRELVAN_SOURCE_DIR) + "/tests/data/bench_s
 const std::vector<std::string> kInputs = {"cat_0001.ald", "kat_0001.old"};
 const std::vector<std::string> kOutputs = {"cat_0001.mab", "cat_0001.log", "kat_0001.mab",
                                            "kat_0001.log"};
-
-std::vector<std::string> ListDir(const std::string& dir) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(d);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(BenchIdentity, SmallCorpusConvertsToTheRecordedBytes) {
   ScopedTempDir dir;
